@@ -1,0 +1,222 @@
+// Scene and template files: a tree of objects with their components and field values.
+// A file is read in two passes (objects and components first, then fields, so that
+// references may point anywhere in the file) into stored objects that never wake. Any
+// error frees everything built so far: a bad file leaves nothing behind.
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "base/log.h"
+#include "scene/fields.h"
+#include "scene/world.h"
+
+namespace engine {
+
+class SceneLoader {
+public:
+    SceneLoader(World& world, std::string file) : _world(world), _file(std::move(file)) {}
+
+    bool Load(std::string_view text, std::vector<GameObject*>& roots, std::string& error) {
+        nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+        if (doc.is_discarded()) return Fail(error, "not valid JSON");
+        if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+            return Fail(error, "expected an object with an \"objects\" array at the top");
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key() != "objects" && it.key() != "format")
+                return Fail(error, "unknown top-level key '" + it.key() + "'");
+        bool ok = true;
+        for (const auto& o : doc["objects"]) {
+            GameObject* root = BuildObject(o, nullptr, error);
+            if (!root) {
+                ok = false;
+                break;
+            }
+            roots.push_back(root);
+        }
+        ok = ok && ReadFields(error);
+        if (!ok) {
+            for (GameObject* r : _built)
+                if (!r->GetNode().Parent()) _world.FreeObject(r);
+            roots.clear();
+            return false;
+        }
+        for (GameObject* o : _built) {
+            o->_asset = true;
+            o->_building = false;
+        }
+        return true;
+    }
+
+private:
+    struct PendingFields {
+        Component* component;
+        const nlohmann::json* fields;
+        std::string where;
+    };
+
+    bool Fail(std::string& error, const std::string& what, const std::string& where = {}) {
+        error = _file + ": " + (where.empty() ? "" : where + ": ") + what;
+        return false;
+    }
+
+    static std::string ObjectWhere(const std::string& path) { return "object '" + path + "'"; }
+
+    GameObject* BuildObject(const nlohmann::json& j, GameObject* parent, std::string& error) {
+        const std::string parentPath = parent ? parent->Path() + "/" : "";
+        if (!j.is_object()) {
+            Fail(error, "expected an object description, found " + DescribeJson(j),
+                 parent ? ObjectWhere(parent->Path()) + ", children" : "objects");
+            return nullptr;
+        }
+        std::string name = "GameObject";
+        if (j.contains("name")) {
+            if (!j["name"].is_string()) {
+                Fail(error, "'name' expected a string, found " + DescribeJson(j["name"]),
+                     ObjectWhere(parentPath + "?"));
+                return nullptr;
+            }
+            name = j["name"].get<std::string>();
+        }
+        GameObject* o = _world.NewObject(name, true);
+        _built.push_back(o);
+        if (parent) {
+            o->_node._parent = &parent->_node;
+            parent->_node._children.push_back(&o->_node);
+        }
+        const std::string where = ObjectWhere(o->Path());
+        FieldReadContext ctx;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            const nlohmann::json& v = it.value();
+            bool ok = true;
+            if (key == "name" || key == "components" || key == "children") continue;
+            if (key == "id") {
+                if (!v.is_number_integer()) ok = ctx.Fail("an integer id", v);
+                else if (!_ids.emplace(v.get<std::int64_t>(), o).second)
+                    return Fail(error, "id " + v.dump() + " is used twice in this file", where), nullptr;
+            } else if (key == "tag") {
+                ok = FieldCodec<std::string>::Read(v, o->_tag, ctx);
+            } else if (key == "layer") {
+                ok = FieldCodec<int>::Read(v, o->_layer, ctx);
+                if (ok && (o->_layer < 0 || o->_layer > 31)) ok = ctx.Fail("a layer in 0..31", v);
+            } else if (key == "active") {
+                ok = FieldCodec<bool>::Read(v, o->_activeSelf, ctx);
+            } else if (key == "position") {
+                ok = FieldCodec<glm::vec3>::Read(v, o->_node._localPosition, ctx);
+            } else if (key == "rotation") {
+                ok = FieldCodec<glm::quat>::Read(v, o->_node._localRotation, ctx);
+            } else if (key == "scale") {
+                ok = FieldCodec<glm::vec3>::Read(v, o->_node._localScale, ctx);
+            } else {
+                return Fail(error, "unknown key '" + key + "'", where), nullptr;
+            }
+            if (!ok) return Fail(error, "'" + key + "': " + ctx.error, where), nullptr;
+        }
+        if (j.contains("components")) {
+            const auto& comps = j["components"];
+            if (!comps.is_array())
+                return Fail(error, "'components' expected an array, found " + DescribeJson(comps), where), nullptr;
+            for (const auto& c : comps)
+                if (!BuildComponent(*o, c, where, error)) return nullptr;
+        }
+        if (j.contains("children")) {
+            const auto& children = j["children"];
+            if (!children.is_array())
+                return Fail(error, "'children' expected an array, found " + DescribeJson(children), where), nullptr;
+            for (const auto& c : children)
+                if (!BuildObject(c, o, error)) return nullptr;
+        }
+        return o;
+    }
+
+    bool BuildComponent(GameObject& o, const nlohmann::json& j, const std::string& where,
+                        std::string& error) {
+        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+            return Fail(error, "expected a component with a \"type\" name, found " + DescribeJson(j), where);
+        const std::string typeName = j["type"].get<std::string>();
+        const std::string cwhere = where + ", component '" + typeName + "'";
+        const TypeInfo* type = TypeRegistry::Find(typeName);
+        if (!type) return Fail(error, "no component type of that name is known", cwhere);
+        if (!type->create) return Fail(error, "this component type cannot be created on its own", cwhere);
+        Component* c = _world.NewComponent(o, *type);
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "type") continue;
+            if (it.key() == "enabled") {
+                if (!it.value().is_boolean())
+                    return Fail(error, "'enabled' expected a boolean, found " + DescribeJson(it.value()), cwhere);
+                c->_enabled = it.value().get<bool>();
+            } else if (it.key() == "fields") {
+                _pending.push_back({c, &it.value(), cwhere});
+            } else {
+                return Fail(error, "unknown key '" + it.key() + "'", cwhere);
+            }
+        }
+        return true;
+    }
+
+    bool ReadFields(std::string& error) {
+        FieldReadContext ctx;
+        ctx.loader = this;
+        ctx.resolve = [](void* self, std::int64_t id) -> GameObject* {
+            auto& ids = static_cast<SceneLoader*>(self)->_ids;
+            auto it = ids.find(id);
+            return it == ids.end() ? nullptr : it->second;
+        };
+        for (const PendingFields& p : _pending) {
+            if (!p.component->Type().fields->Read(*p.component, *p.fields, ctx))
+                return Fail(error, ctx.error, p.where);
+        }
+        return true;
+    }
+
+    World& _world;
+    std::string _file;
+    std::vector<GameObject*> _built;
+    std::unordered_map<std::int64_t, GameObject*> _ids;
+    std::vector<PendingFields> _pending;
+};
+
+const Template* World::LoadTemplate(std::string_view path) {
+    auto it = _templates.find(std::string(path));
+    if (it != _templates.end()) return it->second.get();
+    const std::string file = Resources::FileOf(path);
+    if (file.empty()) {
+        Log::Error("Resources: '" + std::string(path) + "' is not a valid resource path");
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Error("Resources: no resource '" + std::string(path) + "' (" + file + ")");
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto t = std::make_unique<Template>();
+    t->_path = std::string(path);
+    SceneLoader loader(*this, file);
+    if (!loader.Load(text.str(), t->_roots, error)) {
+        Log::Error("Resources: " + error);
+        return nullptr;
+    }
+    Template* result = t.get();
+    _templates.emplace(std::string(path), std::move(t));
+    return result;
+}
+
+const Template* World::LoadTemplateFromText(std::string_view path, std::string_view text,
+                                            std::string* error) {
+    std::string message;
+    auto t = std::make_unique<Template>();
+    t->_path = std::string(path);
+    SceneLoader loader(*this, std::string(path));
+    if (!loader.Load(text, t->_roots, message)) {
+        Log::Error("Resources: " + message);
+        if (error) *error = message;
+        return nullptr;
+    }
+    _uncachedTemplates.push_back(std::move(t));
+    return _uncachedTemplates.back().get();
+}
+
+}  // namespace engine

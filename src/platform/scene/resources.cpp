@@ -1,0 +1,69 @@
+#include "scene/resources.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "base/log.h"
+#include "scene/world.h"
+
+namespace engine {
+namespace {
+std::string& RootFolder() {
+    static std::string root = HEARTSTRING_RESOURCE_DIR;
+    return root;
+}
+}  // namespace
+
+const Template* TemplateRef::Get() const {
+    if (path.empty()) return nullptr;
+    return World::Current().LoadTemplate(path);
+}
+
+void Resources::SetRoot(std::string folder) { RootFolder() = std::move(folder); }
+const std::string& Resources::Root() { return RootFolder(); }
+
+std::string Resources::FileOf(std::string_view path) {
+    if (path.empty()) return {};
+    const std::filesystem::path p{std::string(path)};
+    if (p.is_absolute()) return {};
+    for (const auto& part : p)
+        if (part == "..") return {};
+    return RootFolder() + "/" + std::string(path) + ".json";
+}
+
+bool Resources::Exists(std::string_view path) {
+    const std::string file = FileOf(path);
+    std::error_code ec;
+    return !file.empty() && std::filesystem::is_regular_file(file, ec);
+}
+
+const Template* Resources::LoadTemplate(std::string_view path) {
+    return World::Current().LoadTemplate(path);
+}
+
+std::vector<std::string> Resources::BuildScenes() {
+    std::vector<std::string> scenes;
+    const std::string file = FileOf("build");
+    std::ifstream in(file);
+    if (!in) {
+        Log::Error("Resources: no build list (" + file + ")");
+        return scenes;
+    }
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        Log::Error("Resources: " + file + ": expected {\"scenes\": [paths]}");
+        return scenes;
+    }
+    for (const auto& s : j["scenes"]) {
+        if (!s.is_string()) {
+            Log::Error("Resources: " + file + ": 'scenes' expected strings, found " + s.dump());
+            return {};
+        }
+        scenes.push_back(s.get<std::string>());
+    }
+    return scenes;
+}
+
+}  // namespace engine
