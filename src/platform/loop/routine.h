@@ -141,9 +141,8 @@ class RoutineRunner {
     RoutineHandle Start(std::shared_ptr<Enumerator> enumerator, std::string name = {});
     /// Takes a derived enumerator straight from make_unique, which would otherwise convert
     /// equally well to either pointer overload above.
-    template <class T>
-    requires std::derived_from<T, Enumerator> RoutineHandle Start(std::unique_ptr<T> enumerator,
-                                                                  std::string name = {}) {
+    template <std::derived_from<Enumerator> T>
+    RoutineHandle Start(std::unique_ptr<T> enumerator, std::string name = {}) {
         return Start(std::unique_ptr<Enumerator>(std::move(enumerator)), std::move(name));
     }
 
