@@ -1,0 +1,53 @@
+#include "app/headless_host.h"
+
+#include "base/log.h"
+#include "base/random.h"
+#include "loop/time.h"
+#include "scene/resources.h"
+
+namespace heartstring {
+
+HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
+    RegisterGameTypes();
+    if (!settings.resourceRoot.empty()) engine::Resources::SetRoot(settings.resourceRoot);
+    if (settings.seed) engine::Random::Seed(*settings.seed);
+    _world = std::make_unique<engine::World>();
+    _loop = std::make_unique<engine::FrameLoop>(*_world);
+    _pointer = std::make_shared<engine::ScriptedPointer>();
+    engine::Pointer::Reset();
+    engine::Pointer::SetSource(_pointer);
+    _loop->AddSystem(engine::FrameStage::Input, [this] { engine::Pointer::Sample(_frame); });
+}
+
+HeadlessHost::~HeadlessHost() {
+    // Behaviours see the quit notice before the world goes, as when the game closes.
+    if (!_quit) Quit();
+    _loop.reset();
+    _world.reset();
+    engine::Pointer::Reset();
+}
+
+bool HeadlessHost::LoadFirstScene() {
+    const auto scenes = engine::Resources::BuildScenes();
+    if (scenes.empty()) {
+        engine::Log::Error("HeadlessHost: the build lists no scene");
+        return false;
+    }
+    return LoadScene(scenes.front());
+}
+
+bool HeadlessHost::LoadScene(const std::string& path) { return _world->LoadSceneNow(path); }
+
+void HeadlessHost::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        ++_frame;
+        _loop->RunFrame(_settings.frameSeconds);
+    }
+}
+
+void HeadlessHost::Quit() {
+    _quit = true;
+    _loop->NotifyQuit();
+}
+
+}  // namespace heartstring

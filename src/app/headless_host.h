@@ -1,0 +1,58 @@
+#pragma once
+// Runs the game without a window or sound device: fixed frame durations and a scripted
+// pointer, so that a run is exactly repeatable. Tests drive the game through it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "input/pointer.h"
+#include "loop/frame_loop.h"
+#include "scene/world.h"
+
+namespace heartstring {
+
+struct HostSettings {
+    /// Real seconds each frame lasts.
+    float frameSeconds = 1.0f / 60.0f;
+    /// Seed of the shared random generator; none keeps the generator's fixed start.
+    std::optional<std::uint64_t> seed;
+    /// Resource folder; empty keeps the game's own.
+    std::string resourceRoot;
+};
+
+class HeadlessHost {
+public:
+    explicit HeadlessHost(const HostSettings& settings = {});
+    ~HeadlessHost();
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    /// Loads the first scene of the build; false (with the error logged) when it fails.
+    bool LoadFirstScene();
+    bool LoadScene(const std::string& path);
+    /// Runs `frames` frames of the fixed duration.
+    void Step(int frames = 1);
+    /// Focus, pause and quit notices, as the window would send them.
+    void Focus(bool hasFocus) { _loop->NotifyFocus(hasFocus); }
+    void Pause(bool paused) { _loop->NotifyPause(paused); }
+    void Quit();
+
+    engine::ScriptedPointer& Pointer() { return *_pointer; }
+    engine::World& GetWorld() { return *_world; }
+    engine::FrameLoop& Loop() { return *_loop; }
+    long long Frame() const { return _frame; }
+
+private:
+    HostSettings _settings;
+    std::unique_ptr<engine::World> _world;
+    std::unique_ptr<engine::FrameLoop> _loop;
+    std::shared_ptr<engine::ScriptedPointer> _pointer;
+    long long _frame = 0;
+    bool _quit = false;
+};
+
+/// Makes every component type of the game known by name, for scene files.
+void RegisterGameTypes();
+
+}  // namespace heartstring

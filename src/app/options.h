@@ -1,0 +1,33 @@
+#pragma once
+// The host program's options (the game itself reads none).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace heartstring {
+
+struct Options {
+    bool headless = false;
+    /// Quit after this many frames.
+    std::optional<long long> frames;
+    std::optional<std::string> saveDir;
+    std::optional<std::uint64_t> seed;
+    bool bot = false;
+    std::optional<int> level;
+    std::optional<std::string> screenshot;
+    std::optional<std::string> recordAudio;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    /// Empty when the command line was good; otherwise what was wrong, naming the option.
+    std::string error;
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+/// The --help text.
+std::string Usage();
+
+}  // namespace heartstring

@@ -1,0 +1,85 @@
+#include "loop/frame_loop.h"
+
+#include <algorithm>
+
+#include "loop/time.h"
+
+namespace engine {
+namespace {
+FrameLoop* g_current = nullptr;
+constexpr float kMaxFrame = 0.25f;
+}  // namespace
+
+FrameLoop::FrameLoop(World& world) : _world(world), _routines(world), _previous(g_current) {
+    g_current = this;
+    Time::ResetClocks();
+}
+
+FrameLoop::~FrameLoop() {
+    if (g_current == this) g_current = _previous;
+}
+
+FrameLoop* FrameLoop::Current() { return g_current; }
+
+int FrameLoop::AddSystem(FrameStage stage, std::function<void()> fn) {
+    const int id = _nextSystemId++;
+    _systems.push_back({id, stage, std::move(fn)});
+    return id;
+}
+
+void FrameLoop::RemoveSystem(int id) {
+    auto it = std::find_if(_systems.begin(), _systems.end(), [&](const System& s) { return s.id == id; });
+    if (it != _systems.end()) it->fn = nullptr;  // freed at the end of the frame
+}
+
+void FrameLoop::RunStage(FrameStage stage) {
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+        if (_systems[i].stage == stage && _systems[i].fn) _systems[i].fn();
+}
+
+void FrameLoop::RunFrame(float unscaledDelta) {
+    const float dt = std::clamp(unscaledDelta, 0.0f, kMaxFrame);
+    Time::BeginFrame(dt);
+    _world.SetGameTime(Time::GameTime());
+
+    RunStage(FrameStage::Input);
+
+    // Behaviours that woke since the last frame start before any hook of this one.
+    _world.RunPendingStarts();
+    _fixedAccumulator += static_cast<double>(dt) * Time::TimeScale();
+    const double step = Time::FixedDeltaTime();
+    _lastFixedSteps = 0;
+    while (_fixedAccumulator >= step - 1e-9) {
+        _fixedAccumulator -= step;
+        ++_lastFixedSteps;
+        Time::EnterFixedStep();
+        _world.DispatchFixedUpdate();
+        RunStage(FrameStage::Physics);
+        RunStage(FrameStage::Rope);
+        RunStage(FrameStage::Contacts);
+        if (_cameraInFixed) RunStage(FrameStage::CameraDirector);
+        Time::LeaveFixedStep();
+        _world.RunPendingStarts();
+    }
+    if (_fixedAccumulator < 0) _fixedAccumulator = 0;
+
+    _world.RunPendingStarts();
+    _world.DispatchUpdate();
+    _routines.Step();
+    RunStage(FrameStage::Tweens);
+    _world.DispatchLateUpdate();
+    RunStage(FrameStage::PointerPoll);
+    if (!_cameraInFixed) RunStage(FrameStage::CameraDirector);
+    RunStage(FrameStage::Sound);
+    RunStage(FrameStage::Render);
+
+    _world.EndOfFrame();
+    _systems.erase(std::remove_if(_systems.begin(), _systems.end(), [](const System& s) { return !s.fn; }),
+                   _systems.end());
+}
+
+void FrameLoop::NotifyFocus(bool hasFocus) { _world.DispatchFocus(hasFocus); }
+void FrameLoop::NotifyPause(bool paused) { _world.DispatchPause(paused); }
+void FrameLoop::NotifyQuit() { _world.DispatchQuit(); }
+
+}  // namespace engine
