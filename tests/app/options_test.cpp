@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace {
+
+using heartstring::ParseOptions;
+
+TEST(Options, GoodCommandLines) {
+    const auto r = ParseOptions({"--headless", "--frames", "120", "--seed", "9", "--level", "3",
+                                 "--save-dir", "saves", "--bot"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 120);
+    EXPECT_EQ(r.options.seed, 9u);
+    EXPECT_EQ(r.options.level, 3);
+    EXPECT_EQ(r.options.saveDir, "saves");
+    EXPECT_TRUE(r.options.bot);
+    EXPECT_TRUE(ParseOptions({"--help"}).options.help);
+    EXPECT_EQ(ParseOptions({}).error, "");
+}
+
+TEST(Options, BadCommandLinesNameTheOption) {
+    const struct {
+        std::vector<std::string> args;
+        const char* named;
+    } cases[] = {
+        {{"--frames", "abc"}, "--frames"},  {{"--frames", "0"}, "--frames"},
+        {{"--frames", "12x"}, "--frames"},  {{"--frames"}, "--frames"},
+        {{"--seed", "-1"}, "--seed"},       {{"--level", "0"}, "--level"},
+        {{"--save-dir", "--headless"}, "--save-dir"}, {{"--fly"}, "--fly"},
+    };
+    for (const auto& c : cases) {
+        const auto r = ParseOptions(c.args);
+        EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
+    }
+}
+
+}  // namespace
