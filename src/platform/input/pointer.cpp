@@ -7,7 +7,6 @@ namespace {
 struct PointerGlobals {
     PointerState state;
     std::shared_ptr<PointerSource> source;
-    glm::vec2 screen{720.0f, 1280.0f};
 };
 PointerGlobals& G() {
     static PointerGlobals g;
@@ -54,8 +53,6 @@ void Pointer::Sample(long long frame) {
     g.state.position = pos;
 }
 
-glm::vec2 Pointer::ScreenSize() { return G().screen; }
-void Pointer::SetScreenSize(glm::vec2 pixels) { G().screen = pixels; }
 void Pointer::Reset() {
     G().state = {};
     G().source.reset();

@@ -2,6 +2,8 @@
 // The primary pointer (mouse or first touch), sampled once at the start of each frame.
 // Positions are in screen pixels, origin at the bottom left.
 #include <glm/vec2.hpp>
+
+#include "base/screen.h"
 #include <memory>
 #include <vector>
 
@@ -52,10 +54,10 @@ const PointerState& State();
 void SetSource(std::shared_ptr<PointerSource> source);
 /// Frame loop only: sample the source for frame `frame`.
 void Sample(long long frame);
-/// Screen size in pixels, set by the host.
-glm::vec2 ScreenSize();
-void SetScreenSize(glm::vec2 pixels);
 void Reset();
+/// Screen size in pixels (see base/screen.h).
+inline glm::vec2 ScreenSize() { return Screen::Size(); }
+inline void SetScreenSize(glm::vec2 pixels) { Screen::SetSize(pixels); }
 }  // namespace Pointer
 
 }  // namespace engine
