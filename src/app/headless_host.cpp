@@ -1,6 +1,8 @@
 #include "app/headless_host.h"
 
 #include "base/log.h"
+#include "base/screen.h"
+#include "core/awake_static.h"
 #include "base/random.h"
 #include "loop/time.h"
 #include "scene/resources.h"
@@ -9,7 +11,10 @@ namespace heartstring {
 
 HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
     RegisterGameTypes();
-    if (!settings.resourceRoot.empty()) engine::Resources::SetRoot(settings.resourceRoot);
+    _previousRoot = engine::Resources::Root();
+    engine::Resources::SetRoot(settings.resourceRoot.empty() ? engine::Resources::DefaultRoot()
+                                                             : settings.resourceRoot);
+    engine::Screen::SetSize(settings.screenSize);
     if (settings.seed) engine::Random::Seed(*settings.seed);
     _world = std::make_unique<engine::World>();
     _loop = std::make_unique<engine::FrameLoop>(*_world);
@@ -25,6 +30,7 @@ HeadlessHost::~HeadlessHost() {
     _loop.reset();
     _world.reset();
     engine::Pointer::Reset();
+    engine::Resources::SetRoot(_previousRoot);
 }
 
 bool HeadlessHost::LoadFirstScene() {
@@ -36,7 +42,14 @@ bool HeadlessHost::LoadFirstScene() {
     return LoadScene(scenes.front());
 }
 
-bool HeadlessHost::LoadScene(const std::string& path) { return _world->LoadSceneNow(path); }
+bool HeadlessHost::LoadScene(const std::string& path) {
+    if (!_world->LoadSceneNow(path)) return false;
+    if (!_firstSceneLoaded) {
+        _firstSceneLoaded = true;
+        Korvane::Audio::AwakeStaticAttribute::RunAll();
+    }
+    return true;
+}
 
 void HeadlessHost::Step(int frames) {
     for (int i = 0; i < frames; ++i) {

@@ -17,8 +17,10 @@ struct HostSettings {
     float frameSeconds = 1.0f / 60.0f;
     /// Seed of the shared random generator; none keeps the generator's fixed start.
     std::optional<std::uint64_t> seed;
-    /// Resource folder; empty keeps the game's own.
+    /// Resource folder; empty means the game's own.
     std::string resourceRoot;
+    /// Size of the virtual screen in pixels (a portrait phone).
+    glm::vec2 screenSize{720.0f, 1280.0f};
 };
 
 class HeadlessHost {
@@ -48,8 +50,10 @@ private:
     std::unique_ptr<engine::World> _world;
     std::unique_ptr<engine::FrameLoop> _loop;
     std::shared_ptr<engine::ScriptedPointer> _pointer;
+    std::string _previousRoot;
     long long _frame = 0;
     bool _quit = false;
+    bool _firstSceneLoaded = false;
 };
 
 /// Makes every component type of the game known by name, for scene files.

@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 std::string& RootFolder() {
-    static std::string root = HEARTSTRING_RESOURCE_DIR;
+    static std::string root = Resources::DefaultRoot();
     return root;
 }
 }  // namespace
@@ -19,6 +19,11 @@ std::string& RootFolder() {
 const Template* TemplateRef::Get() const {
     if (path.empty()) return nullptr;
     return World::Current().LoadTemplate(path);
+}
+
+const std::string& Resources::DefaultRoot() {
+    static const std::string root = HEARTSTRING_RESOURCE_DIR;
+    return root;
 }
 
 void Resources::SetRoot(std::string folder) { RootFolder() = std::move(folder); }

@@ -40,6 +40,8 @@ namespace Resources {
 /// Folder that resource paths are relative to. Defaults to the game's resources.
 void SetRoot(std::string folder);
 const std::string& Root();
+/// The game's own resource folder.
+const std::string& DefaultRoot();
 /// File of a resource path: root + "/" + path + ".json". Refuses paths that climb out of
 /// the folder (".." parts or absolute paths) by answering an empty string.
 std::string FileOf(std::string_view path);
