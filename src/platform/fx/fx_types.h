@@ -1,0 +1,5 @@
+#pragma once
+// Makes the particle effect types known by name, for scene files.
+namespace engine {
+void RegisterFxTypes();
+}  // namespace engine
