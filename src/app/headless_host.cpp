@@ -5,7 +5,12 @@
 #include "core/awake_static.h"
 #include "base/random.h"
 #include "loop/time.h"
+#include "save/save_folder.h"
 #include "scene/resources.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace heartstring {
 
@@ -15,6 +20,15 @@ HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
     engine::Resources::SetRoot(settings.resourceRoot.empty() ? engine::Resources::DefaultRoot()
                                                              : settings.resourceRoot);
     engine::Screen::SetSize(settings.screenSize);
+    _previousSaveDir = engine::SaveFolder::Get().string();
+    std::string saveDir = settings.saveDir;
+    if (saveDir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "heartstring-save-XXXXXX").string();
+        if (mkdtemp(pattern.data())) saveDir = _ownSaveDir = pattern;
+        else engine::Log::Error("HeadlessHost: cannot create a temporary save folder");
+    }
+    // Set before any scene loads: the storage module opens the save when its object wakes.
+    engine::SaveFolder::Set(saveDir);
     if (settings.seed) engine::Random::Seed(*settings.seed);
     _world = std::make_unique<engine::World>();
     _loop = std::make_unique<engine::FrameLoop>(*_world);
@@ -31,6 +45,11 @@ HeadlessHost::~HeadlessHost() {
     _world.reset();
     engine::Pointer::Reset();
     engine::Resources::SetRoot(_previousRoot);
+    engine::SaveFolder::Set(_previousSaveDir);
+    if (!_ownSaveDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(_ownSaveDir, ec);
+    }
 }
 
 bool HeadlessHost::LoadFirstScene() {

@@ -21,6 +21,9 @@ struct HostSettings {
     std::string resourceRoot;
     /// Size of the virtual screen in pixels (a portrait phone).
     glm::vec2 screenSize{720.0f, 1280.0f};
+    /// Folder of the save file and the analytics file. Empty: a fresh temporary folder of
+    /// this host's own, removed with it, so that tests never touch the player's save.
+    std::string saveDir;
 };
 
 class HeadlessHost {
@@ -51,6 +54,8 @@ private:
     std::unique_ptr<engine::FrameLoop> _loop;
     std::shared_ptr<engine::ScriptedPointer> _pointer;
     std::string _previousRoot;
+    std::string _previousSaveDir;
+    std::string _ownSaveDir;  // the temporary save folder to remove, if this host made one
     long long _frame = 0;
     bool _quit = false;
     bool _firstSceneLoaded = false;

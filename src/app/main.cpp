@@ -6,6 +6,7 @@
 #include "app/headless_host.h"
 #include "app/options.h"
 #include "base/log.h"
+#include "save/save_folder.h"
 
 int main(int argc, char** argv) {
     using namespace heartstring;
@@ -20,8 +21,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Options whose modules are still to come.
-    for (const auto& [given, name] : {std::pair{o.saveDir.has_value(), "--save-dir"},
-                                      std::pair{o.bot, "--bot"},
+    for (const auto& [given, name] : {std::pair{o.bot, "--bot"},
                                       std::pair{o.level.has_value(), "--level"},
                                       std::pair{o.screenshot.has_value(), "--screenshot"},
                                       std::pair{o.recordAudio.has_value(), "--record-audio"}}) {
@@ -38,6 +38,19 @@ int main(int argc, char** argv) {
 
     HostSettings settings;
     settings.seed = o.seed;
+    std::string saveError;
+    if (o.saveDir) {
+        if (!engine::SaveFolder::Prepare(*o.saveDir, &saveError)) {
+            std::fprintf(stderr, "heartstring: --save-dir: %s\n", saveError.c_str());
+            return 2;
+        }
+        settings.saveDir = *o.saveDir;
+    } else {
+        // The game still plays without its folder; each save attempt then logs why it failed.
+        settings.saveDir = engine::SaveFolder::Default().string();
+        if (!engine::SaveFolder::Prepare(settings.saveDir, &saveError))
+            engine::Log::Error("heartstring: " + saveError + "; progress will not be kept");
+    }
     HeadlessHost host(settings);
     if (!host.LoadFirstScene()) return 1;
 

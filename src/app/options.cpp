@@ -64,6 +64,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.level = n;
         } else if (a == "--save-dir") {
             if (!value(v)) return r;
+            if (v.empty()) return r.error = "--save-dir expects a folder, got an empty value", r;
             o.saveDir = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return r;
