@@ -1,12 +1,18 @@
 // Every component type that scene files may name. A type is registered the first time its
 // StaticType() runs; calling them here makes that happen before any scene loads.
+#include "anim/anim_types.h"
 #include "app/headless_host.h"
+#include "fx/fx_types.h"
+#include "ui/ui_types.h"
 #include "sdk/screenshot_taker.h"
 #include "sdk/storage_module.h"
 
 namespace heartstring {
 
 void RegisterGameTypes() {
+    engine::RegisterUiTypes();
+    engine::RegisterAnimTypes();
+    engine::RegisterFxTypes();
     LumetraSDK::StorageModule::StaticType();
     LumetraSDK::ScreenShotTaker::StaticType();
 }

@@ -36,11 +36,19 @@ HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
     engine::Pointer::Reset();
     engine::Pointer::SetSource(_pointer);
     _loop->AddSystem(engine::FrameStage::Input, [this] { engine::Pointer::Sample(_frame); });
+    // After the pointer is sampled, so a click lands in the frame of its release; the
+    // animation before tweens, so a tween of a bone wins over the pose.
+    _ui = engine::UiSystem::Install(*_loop);
+    _anim = engine::AnimSystem::Install(*_loop);
+    _fx = engine::FxSystem::Install(*_loop);
 }
 
 HeadlessHost::~HeadlessHost() {
     // Behaviours see the quit notice before the world goes, as when the game closes.
     if (!_quit) Quit();
+    _fx.reset();
+    _anim.reset();
+    _ui.reset();
     _loop.reset();
     _world.reset();
     engine::Pointer::Reset();

@@ -9,6 +9,9 @@
 #include "input/pointer.h"
 #include "loop/frame_loop.h"
 #include "scene/world.h"
+#include "ui/ui_system.h"
+#include "anim/anim_system.h"
+#include "fx/fx_system.h"
 
 namespace heartstring {
 
@@ -53,6 +56,9 @@ private:
     std::unique_ptr<engine::World> _world;
     std::unique_ptr<engine::FrameLoop> _loop;
     std::shared_ptr<engine::ScriptedPointer> _pointer;
+    std::unique_ptr<engine::UiSystem> _ui;
+    std::unique_ptr<engine::AnimSystem> _anim;
+    std::unique_ptr<engine::FxSystem> _fx;
     std::string _previousRoot;
     std::string _previousSaveDir;
     std::string _ownSaveDir;  // the temporary save folder to remove, if this host made one
