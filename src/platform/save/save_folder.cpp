@@ -49,9 +49,12 @@ bool Prepare(const std::filesystem::path& folder, std::string* error) {
     };
     if (folder.empty()) return fail("is not set (no home folder was found)");
     std::error_code ec;
+    const auto type = std::filesystem::status(folder, ec).type();
+    if (type != std::filesystem::file_type::not_found &&
+        type != std::filesystem::file_type::directory)
+        return fail("is not a folder");
     std::filesystem::create_directories(folder, ec);
     if (ec) return fail("cannot be created: " + ec.message());
-    if (!std::filesystem::is_directory(folder, ec)) return fail("is not a folder");
     if (access(folder.c_str(), W_OK | X_OK) != 0)
         return fail("cannot be written: " + std::string(std::strerror(errno)));
     return true;
