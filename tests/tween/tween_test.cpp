@@ -246,8 +246,8 @@ TEST_F(TweenTest, ATweenWhoseTargetDiesStopsSilently) {
 
     LogCapture log;
     Destroy(&node.Owner());
-    Step(60);
     EXPECT_FALSE(move.IsAlive());
+    Step(60);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(steps, stepsBefore);
     EXPECT_TRUE(log.Entries().empty());

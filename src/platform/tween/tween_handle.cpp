@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-TweenRecord* Resolve(const TweenHandle& handle) {
+TweenRecord* Lookup(const TweenHandle& handle) {
     if (!handle.IsSet()) return nullptr;
     TweenSystem* system = TweenSystem::Current();
     return system ? system->Find(handle) : nullptr;
@@ -19,16 +19,18 @@ TweenRecord* Resolve(const TweenHandle& handle) {
 }  // namespace
 
 bool TweenHandle::IsAlive() const {
-    return Resolve(*this) != nullptr;
+    const TweenRecord* t = Lookup(*this);
+    // A tween whose target died is over, even before the next update notices.
+    return t && (!t->target.IsSet() || detail::Resolve(t->target) != nullptr);
 }
 
 TweenHandle TweenHandle::SetEase(Ease ease) const {
-    if (TweenRecord* t = Resolve(*this)) t->ease = ease;
+    if (TweenRecord* t = Lookup(*this)) t->ease = ease;
     return *this;
 }
 
 TweenHandle TweenHandle::SetDelay(float seconds) const {
-    TweenRecord* t = Resolve(*this);
+    TweenRecord* t = Lookup(*this);
     if (!t) return *this;
     if (!std::isfinite(seconds) || seconds < 0.0f) {
         Log::Error("Tween: a delay must be zero or more seconds, got " + std::to_string(seconds));
@@ -39,7 +41,7 @@ TweenHandle TweenHandle::SetDelay(float seconds) const {
 }
 
 TweenHandle TweenHandle::SetLoops(int count, LoopType type) const {
-    TweenRecord* t = Resolve(*this);
+    TweenRecord* t = Lookup(*this);
     if (!t) return *this;
     if (count < -1) {
         Log::Error("Tween: loops must be -1 (forever) or a count of runs, got " +
@@ -52,12 +54,12 @@ TweenHandle TweenHandle::SetLoops(int count, LoopType type) const {
 }
 
 TweenHandle TweenHandle::SetUnscaled(bool unscaled) const {
-    if (TweenRecord* t = Resolve(*this)) t->unscaled = unscaled;
+    if (TweenRecord* t = Lookup(*this)) t->unscaled = unscaled;
     return *this;
 }
 
 TweenHandle TweenHandle::SetSpeedBased(bool speedBased) const {
-    TweenRecord* t = Resolve(*this);
+    TweenRecord* t = Lookup(*this);
     if (!t) return *this;
     if (speedBased && t->phase == TweenPhase::Waiting && !(t->duration > 0.0f))
         Log::Error("Tween: a speed must be more than 0 units per second, got " +
@@ -67,12 +69,12 @@ TweenHandle TweenHandle::SetSpeedBased(bool speedBased) const {
 }
 
 TweenHandle TweenHandle::SetRelative(bool relative) const {
-    if (TweenRecord* t = Resolve(*this)) t->relative = relative;
+    if (TweenRecord* t = Lookup(*this)) t->relative = relative;
     return *this;
 }
 
 TweenHandle TweenHandle::SetTarget(const Object& target) const {
-    TweenRecord* t = Resolve(*this);
+    TweenRecord* t = Lookup(*this);
     if (!t) return *this;
     // A value tween writes through its target; swapping it would write into another object.
     if (t->target.IsSet() && t->target != target.Id()) {
@@ -86,7 +88,7 @@ TweenHandle TweenHandle::SetTarget(const Object& target) const {
 }
 
 TweenHandle TweenHandle::OnComplete(std::function<void()> callback) const {
-    if (TweenRecord* t = Resolve(*this)) t->onComplete = std::move(callback);
+    if (TweenRecord* t = Lookup(*this)) t->onComplete = std::move(callback);
     return *this;
 }
 
