@@ -2,6 +2,7 @@
 // StaticType() runs; calling them here makes that happen before any scene loads.
 #include "anim/anim_types.h"
 #include "app/headless_host.h"
+#include "camera/camera_types.h"
 #include "fx/fx_types.h"
 #include "ui/ui_types.h"
 #include "sdk/screenshot_taker.h"
@@ -13,6 +14,7 @@ void RegisterGameTypes() {
     engine::RegisterUiTypes();
     engine::RegisterAnimTypes();
     engine::RegisterFxTypes();
+    engine::RegisterCameraTypes();
     LumetraSDK::StorageModule::StaticType();
     LumetraSDK::ScreenShotTaker::StaticType();
 }

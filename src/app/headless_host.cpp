@@ -41,11 +41,14 @@ HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
     _ui = engine::UiSystem::Install(*_loop);
     _anim = engine::AnimSystem::Install(*_loop);
     _fx = engine::FxSystem::Install(*_loop);
+    _tweens = std::make_unique<engine::TweenSystem>();
+    _tweens->Install(*_loop);
 }
 
 HeadlessHost::~HeadlessHost() {
     // Behaviours see the quit notice before the world goes, as when the game closes.
     if (!_quit) Quit();
+    _tweens.reset();
     _fx.reset();
     _anim.reset();
     _ui.reset();

@@ -12,6 +12,7 @@
 #include "ui/ui_system.h"
 #include "anim/anim_system.h"
 #include "fx/fx_system.h"
+#include "tween/tween_system.h"
 
 namespace heartstring {
 
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<engine::UiSystem> _ui;
     std::unique_ptr<engine::AnimSystem> _anim;
     std::unique_ptr<engine::FxSystem> _fx;
+    std::unique_ptr<engine::TweenSystem> _tweens;
     std::string _previousRoot;
     std::string _previousSaveDir;
     std::string _ownSaveDir;  // the temporary save folder to remove, if this host made one
