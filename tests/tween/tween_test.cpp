@@ -409,7 +409,9 @@ TEST_F(TweenTest, BadArgumentsAreLoggedAndGiveNeutralTweens) {
 }
 
 TEST(TweenWithoutSystem, TweensAreRefusedAndHandlesIgnored) {
-    heartstring::HeadlessHost host;
+    // A bare world and loop: the game's host always installs a tween system.
+    World world;
+    FrameLoop loop(world);
     LogCapture log;
     Node& node = GameObject::Create("Lonely")->GetNode();
     const TweenHandle h = Tween::Move(node, {1, 1, 1}, 1.0f).SetEase(Ease::Linear);
