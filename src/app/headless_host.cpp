@@ -23,7 +23,8 @@ HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
     _previousSaveDir = engine::SaveFolder::Get().string();
     std::string saveDir = settings.saveDir;
     if (saveDir.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "heartstring-save-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "heartstring-save-XXXXXX").string();
         if (mkdtemp(pattern.data())) saveDir = _ownSaveDir = pattern;
         else engine::Log::Error("HeadlessHost: cannot create a temporary save folder");
     }
