@@ -1,0 +1,192 @@
+#include "physics/contact_tracker.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "base/log.h"
+#include "physics/collider.h"
+#include "physics/rigid_body.h"
+#include "scene/world.h"
+
+namespace engine::detail {
+namespace {
+
+std::uint64_t KeyOf(ObjectId a, ObjectId b) {
+    return (std::uint64_t(a.serial) << 32) | b.serial;
+}
+
+template <class T>
+T* ResolveAs(World& world, ObjectId id) {
+    return id.IsSet() ? dynamic_cast<T*>(world.Resolve(id)) : nullptr;
+}
+
+// Calls `fn` for each live, enabled behaviour of `object` that existed when the notice
+// began; one that throws is logged and the others still hear the notice.
+template <class F>
+void ToBehaviours(GameObject& object, const char* hook, F&& fn) {
+    if (!object.IsAlive() || !object.ActiveInHierarchy()) return;
+    const auto& components = object.Components();
+    const std::size_t count = components.size();
+    for (std::size_t i = 0; i < count && i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (!c->Type().isBehaviour || !c->IsActiveAndEnabled()) continue;
+        try {
+            fn(static_cast<Behaviour&>(*c));
+        } catch (const std::exception& e) {
+            Log::Exception(c->TypeName() + "." + hook + ": " + e.what(), {}, object.Path());
+        } catch (...) {
+            Log::Exception(c->TypeName() + "." + hook + ": unknown error", {}, object.Path());
+        }
+        if (!object.IsAlive() || !object.ActiveInHierarchy()) return;
+    }
+}
+
+}  // namespace
+
+void ContactTracker::Begin() {
+    _touches.clear();
+    _pairs.clear();
+    _points.clear();
+}
+
+void ContactTracker::Add(ObjectId a, ObjectId b, ObjectId bodyA, ObjectId bodyB, bool trigger,
+                         const glm::vec3& point, const glm::vec3& normal, float separation,
+                         const glm::vec3& velocityA, const glm::vec3& velocityB) {
+    Touch t;
+    t.pair.trigger = trigger;
+    if (a.serial < b.serial) {
+        t.pair.a = a;
+        t.pair.b = b;
+        t.pair.bodyA = bodyA;
+        t.pair.bodyB = bodyB;
+        t.pair.velocityA = velocityA;
+        t.pair.velocityB = velocityB;
+        t.point = {point, normal, separation};
+    } else {
+        t.pair.a = b;
+        t.pair.b = a;
+        t.pair.bodyA = bodyB;
+        t.pair.bodyB = bodyA;
+        t.pair.velocityA = velocityB;
+        t.pair.velocityB = velocityA;
+        t.point = {point, -normal, separation};
+    }
+    t.key = KeyOf(t.pair.a, t.pair.b);
+    t.pair.key = t.key;
+    _touches.push_back(t);
+}
+
+void ContactTracker::End() {
+    std::stable_sort(_touches.begin(), _touches.end(),
+                     [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    for (const Touch& t : _touches) {
+        if (_pairs.empty() || _pairs.back().key != t.key) {
+            _pairs.push_back(t.pair);
+            _pairs.back().firstPoint = static_cast<std::uint32_t>(_points.size());
+            _pairs.back().pointCount = 0;
+        }
+        // A pair touching through both a contact and a trigger overlap cannot happen: a
+        // collider is one or the other.
+        _points.push_back(t.point);
+        ++_pairs.back().pointCount;
+    }
+}
+
+void ContactTracker::Deliver(World& world) {
+    if (_delivering) return;  // a handler cannot start another round
+    _delivering = true;
+    std::size_t i = 0, j = 0;
+    while (i < _pairs.size() || j < _previous.size()) {
+        if (j == _previous.size() || (i < _pairs.size() && _pairs[i].key < _previous[j].key)) {
+            Notify(world, _pairs[i++], Phase::Enter);
+        } else if (i == _pairs.size() || _previous[j].key < _pairs[i].key) {
+            Notify(world, _previous[j++], Phase::Exit);
+        } else {
+            Notify(world, _pairs[i++], Phase::Stay);
+            ++j;
+        }
+    }
+    _previous = _pairs;
+    _delivering = false;
+}
+
+void ContactTracker::Notify(World& world, const TouchingPair& pair, Phase phase) {
+    // Each side hears about the other; a side whose collider is gone (destroyed in this
+    // step, or by an earlier handler) is not reported and hears nothing.
+    for (int side = 0; side < 2; ++side) {
+        auto* self = ResolveAs<Collider>(world, side == 0 ? pair.a : pair.b);
+        auto* other = ResolveAs<Collider>(world, side == 0 ? pair.b : pair.a);
+        if (!self || !other) return;
+        auto* selfBody = ResolveAs<RigidBody>(world, side == 0 ? pair.bodyA : pair.bodyB);
+        auto* otherBody = ResolveAs<RigidBody>(world, side == 0 ? pair.bodyB : pair.bodyA);
+
+        // The collider's own object hears it, and the body's object when that is another.
+        GameObject* recipients[2] = {&self->GetGameObject(), nullptr};
+        if (selfBody && &selfBody->GetGameObject() != recipients[0])
+            recipients[1] = &selfBody->GetGameObject();
+
+        if (pair.trigger) {
+            for (GameObject* r : recipients) {
+                if (!r) continue;
+                Collider* o = ResolveAs<Collider>(world, side == 0 ? pair.b : pair.a);
+                if (!o) return;
+                switch (phase) {
+                    case Phase::Enter:
+                        ToBehaviours(*r, "OnTriggerEnter",
+                                     [&](Behaviour& b) { b.OnTriggerEnter(*o); });
+                        break;
+                    case Phase::Stay:
+                        ToBehaviours(*r, "OnTriggerStay",
+                                     [&](Behaviour& b) { b.OnTriggerStay(*o); });
+                        break;
+                    case Phase::Exit:
+                        ToBehaviours(*r, "OnTriggerExit",
+                                     [&](Behaviour& b) { b.OnTriggerExit(*o); });
+                        break;
+                }
+            }
+            continue;
+        }
+
+        std::span<const ContactPoint> contacts;
+        if (phase != Phase::Exit && pair.pointCount > 0) {
+            const ContactPoint* first = _points.data() + pair.firstPoint;
+            if (side == 0) {
+                contacts = {first, pair.pointCount};
+            } else {
+                _flipped.assign(first, first + pair.pointCount);
+                for (ContactPoint& p : _flipped) p.normal = -p.normal;
+                contacts = {_flipped.data(), _flipped.size()};
+            }
+        }
+        const glm::vec3 selfVelocity = side == 0 ? pair.velocityA : pair.velocityB;
+        const glm::vec3 otherVelocity = side == 0 ? pair.velocityB : pair.velocityA;
+        for (GameObject* r : recipients) {
+            if (!r) continue;
+            Collision c;
+            c.thisCollider = ResolveAs<Collider>(world, side == 0 ? pair.a : pair.b);
+            c.collider = ResolveAs<Collider>(world, side == 0 ? pair.b : pair.a);
+            if (!c.thisCollider || !c.collider) return;
+            c.gameObject = &c.collider->GetGameObject();
+            c.rigidBody = otherBody && otherBody->IsAlive() ? otherBody : nullptr;
+            c.relativeVelocity = otherVelocity - selfVelocity;
+            c.contacts = contacts;
+            switch (phase) {
+                case Phase::Enter:
+                    ToBehaviours(*r, "OnCollisionEnter",
+                                 [&](Behaviour& b) { b.OnCollisionEnter(c); });
+                    break;
+                case Phase::Stay:
+                    ToBehaviours(*r, "OnCollisionStay",
+                                 [&](Behaviour& b) { b.OnCollisionStay(c); });
+                    break;
+                case Phase::Exit:
+                    ToBehaviours(*r, "OnCollisionExit",
+                                 [&](Behaviour& b) { b.OnCollisionExit(c); });
+                    break;
+            }
+        }
+    }
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,63 @@
+#pragma once
+// Internal: which collider pairs touch, step by step, and the begin / stay / end notices
+// that follow from comparing one step with the one before.
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <vector>
+
+#include "physics/collision.h"
+#include "scene/object.h"
+
+namespace engine {
+class World;
+}
+
+namespace engine::detail {
+
+/// One touching collider pair of a step. `a` has the lower serial number.
+struct TouchingPair {
+    std::uint64_t key = 0;
+    ObjectId a, b;
+    ObjectId bodyA, bodyB;  // owning bodies; not set for static colliders
+    bool trigger = false;
+    std::uint32_t firstPoint = 0;
+    std::uint32_t pointCount = 0;
+    glm::vec3 velocityA{0.0f}, velocityB{0.0f};
+};
+
+class ContactTracker {
+  public:
+    /// Starts this step's list.
+    void Begin();
+    /// One touch between colliders `a` and `b`. `normal` points from b toward a. A sweep
+    /// that passed through a collider adds a touch as well.
+    void Add(ObjectId a, ObjectId b, ObjectId bodyA, ObjectId bodyB, bool trigger,
+             const glm::vec3& point, const glm::vec3& normal, float separation,
+             const glm::vec3& velocityA, const glm::vec3& velocityB);
+    /// Sorts and merges this step's touches into pairs.
+    void End();
+    /// Sends begin and stay notices for this step's pairs and end notices for last step's
+    /// pairs that are gone, then keeps this step's pairs for the next comparison.
+    void Deliver(World& world);
+
+    const std::vector<TouchingPair>& Pairs() const { return _pairs; }
+    const std::vector<ContactPoint>& Points() const { return _points; }
+
+  private:
+    struct Touch {
+        std::uint64_t key;
+        TouchingPair pair;
+        ContactPoint point;
+    };
+    enum class Phase { Enter, Stay, Exit };
+    void Notify(World& world, const TouchingPair& pair, Phase phase);
+
+    std::vector<Touch> _touches;
+    std::vector<TouchingPair> _pairs;
+    std::vector<TouchingPair> _previous;
+    std::vector<ContactPoint> _points;
+    std::vector<ContactPoint> _flipped;
+    bool _delivering = false;
+};
+
+}  // namespace engine::detail

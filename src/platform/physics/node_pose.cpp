@@ -1,0 +1,52 @@
+#include "physics/node_pose.h"
+
+#include <array>
+#include <cmath>
+
+#include "scene/node.h"
+
+namespace engine::detail {
+
+WorldPose ComputeWorldPose(const Node& node) {
+    // Root first, so the pose composes downward; hierarchies deeper than the buffer fall
+    // back to the node's own (slower) answers.
+    std::array<const Node*, 32> chain;
+    int n = 0;
+    for (const Node* p = &node; p; p = p->Parent()) {
+        if (n == static_cast<int>(chain.size()))
+            return {node.Position(), node.Rotation(), node.LossyScale()};
+        chain[n++] = p;
+    }
+    WorldPose pose;
+    for (int i = n - 1; i >= 0; --i) {
+        const Node& c = *chain[i];
+        pose.position += pose.rotation * (pose.scale * c.LocalPosition());
+        pose.rotation = pose.rotation * c.LocalRotation();
+        pose.scale *= c.LocalScale();
+    }
+    return pose;
+}
+
+void SetWorldPose(Node& node, const glm::vec3& position, const glm::quat& rotation) {
+    const Node* parent = node.Parent();
+    if (!parent) {
+        node.SetLocalPosition(position);
+        node.SetLocalRotation(rotation);
+        return;
+    }
+    const WorldPose p = ComputeWorldPose(*parent);
+    const glm::quat inv = glm::inverse(p.rotation);
+    node.SetLocalRotation(inv * rotation);
+    if (std::abs(p.scale.x) < 1e-12f || std::abs(p.scale.y) < 1e-12f ||
+        std::abs(p.scale.z) < 1e-12f)
+        return;
+    node.SetLocalPosition((inv * (position - p.position)) / p.scale);
+}
+
+int Depth(const Node& node) {
+    int d = 0;
+    for (const Node* p = node.Parent(); p; p = p->Parent()) ++d;
+    return d;
+}
+
+}  // namespace engine::detail

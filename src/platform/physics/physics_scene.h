@@ -1,0 +1,211 @@
+#pragma once
+// Internal: the Bullet world of one PhysicsWorld and the records that tie the engine's
+// bodies, colliders and joints to Bullet's objects.
+//
+// Components only report what changed (joined, left, changed); the Bullet objects are
+// made, rebuilt and freed in Flush, which runs at the start of each step and of each
+// query, never while a list is being walked. A record whose component left keeps its
+// Bullet objects until then, with its component pointer cleared; component pointers are
+// therefore valid exactly while they are set (a component leaves in OnDisable, which
+// always runs before it is freed).
+#include <btBulletDynamicsCommon.h>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <vector>
+
+#include "physics/bullet_convert.h"
+#include "physics/contact_tracker.h"
+#include "physics/physics_settings.h"
+#include "physics/physics_types.h"
+#include "scene/object.h"
+
+namespace engine {
+class Collider;
+class Joint;
+class RigidBody;
+class World;
+}  // namespace engine
+
+namespace engine::detail {
+
+struct BodyRecord;
+class PhysicsScene;
+
+/// What the broadphase filter and the queries read from every Bullet object's user pointer.
+struct FilterTag {
+    enum class Kind : std::uint8_t { Body, Collider };
+    explicit FilterTag(Kind k) : kind(k) {}
+    Kind kind;
+    PhysicsScene* scene = nullptr;
+    /// Layers of the colliders this Bullet object carries, and the layers they meet.
+    LayerMask layers = 0;
+    LayerMask meets = 0;
+    /// The body this object is or belongs to; null for a static collider.
+    const BodyRecord* owningBody = nullptr;
+};
+
+/// Holds a kinematic body's target pose; Bullet reads it at the start of each step and
+/// works out the body's velocity from the move.
+struct BodyMotion final : btMotionState {
+    btTransform pose = btTransform::getIdentity();
+    void getWorldTransform(btTransform& t) const override { t = pose; }
+    void setWorldTransform(const btTransform& t) override { pose = t; }
+};
+
+struct ColliderRecord final : FilterTag {
+    ColliderRecord() : FilterTag(Kind::Collider) {}
+    Collider* component = nullptr;  // null once it has left
+    ObjectId id;
+    BodyRecord* owner = nullptr;  // the body it belongs to (also for a trigger)
+    std::unique_ptr<btConvexShape> shape;
+    /// A Bullet object of its own: for static colliders and triggers.
+    std::unique_ptr<btCollisionObject> object;
+    /// The shape's frame in the owner's node space (a part), or in world space (standalone).
+    btTransform frame = btTransform::getIdentity();
+    glm::vec3 builtScale{1.0f};
+    int layer = 0;
+    int partIndex = -1;  // among the owner's parts
+    float minSize = 0.0f;
+    float volume = 0.0f;
+    bool trigger = false;
+    bool inWorld = false;
+    bool shapeDirty = true;
+    bool needsHome = true;
+
+    bool IsPart() const { return owner && !trigger; }
+};
+
+struct BodyRecord final : FilterTag {
+    BodyRecord() : FilterTag(Kind::Body) {}
+    RigidBody* component = nullptr;  // null once it has left
+    ObjectId id;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;  // when it has no part or several
+    BodyMotion motion;
+    /// The Bullet body's frame in its node's space: the centre of mass and principal axes.
+    btTransform com = btTransform::getIdentity();
+    btTransform comInverse = btTransform::getIdentity();
+    std::vector<ColliderRecord*> parts;
+    /// The node's world pose as last read or written.
+    glm::vec3 nodePosition{0.0f};
+    glm::quat nodeRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 nodeScale{1.0f};
+    float minSize = 0.0f;
+    int depth = 0;
+    bool inWorld = false;
+    bool dirty = true;
+    bool kinematic = false;  // as built
+    bool moved = false;      // sent by MovePosition / MoveRotation this step
+};
+
+struct JointRecord {
+    PhysicsScene* scene = nullptr;
+    Joint* component = nullptr;  // null once it has left
+    ObjectId id;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyRecord* a = nullptr;
+    BodyRecord* b = nullptr;
+    bool dirty = true;
+};
+
+class PhysicsScene {
+  public:
+    PhysicsScene(World& world, PhysicsSettings& settings);
+    ~PhysicsScene();
+    PhysicsScene(const PhysicsScene&) = delete;
+    PhysicsScene& operator=(const PhysicsScene&) = delete;
+
+    // Reports from the components.
+    void AddBody(RigidBody& body);
+    void RemoveBody(RigidBody& body);
+    /// Mass or kinematic flag changed: the body is rebuilt at the next flush.
+    void RebuildBody(RigidBody& body);
+    /// Damping or gravity changed: applied at once.
+    void ApplyBodyProperties(BodyRecord& record);
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void ColliderChanged(Collider& collider);
+    void AddJoint(Joint& joint);
+    void RemoveJoint(Joint& joint);
+    void JointChanged(Joint& joint);
+    /// The layer matrix changed: every pair is filtered afresh.
+    void RefilterAll();
+    void GravityChanged();
+
+    /// Makes Bullet match the records (see the top of this file).
+    void Flush();
+    /// One step: picks up moved nodes and changed layers, sweeps fast kinematic bodies,
+    /// simulates, and writes dynamic bodies back to their nodes.
+    void Step(float seconds);
+    /// Reads this step's touching pairs from Bullet into the contact tracker.
+    void GatherContacts();
+
+    btDiscreteDynamicsWorld& Bullet() { return *_world; }
+    World& EngineWorld() { return _engineWorld; }
+    const PhysicsSettings& Settings() const { return _settings; }
+    ContactTracker& Contacts() { return _contacts; }
+    /// The collider behind a Bullet object (and a compound part index), or null.
+    ColliderRecord* ColliderOf(const btCollisionObject* object, int partIndex) const;
+    const std::vector<std::unique_ptr<ColliderRecord>>& Colliders() const { return _colliders; }
+    const std::vector<std::unique_ptr<BodyRecord>>& Bodies() const { return _bodies; }
+    const std::vector<std::unique_ptr<JointRecord>>& Joints() const { return _joints; }
+    /// World pose of a collider's shape centre as Bullet has it.
+    btTransform ShapeWorldTransform(const ColliderRecord& c) const;
+    /// Bullet pose of a body as the node placed at (position, rotation) gives it.
+    btTransform BodyTransformAt(const BodyRecord& b, const glm::vec3& p, const glm::quat& q) const {
+        return ToBt(p, q) * b.com;
+    }
+
+  private:
+    // Flush steps.
+    void DropLeftJoints();
+    void DropLeftBodies();
+    void DropLeftColliders();
+    void Rehome();
+    void RebuildShapes();
+    void RebuildBodies();
+    void BuildBody(BodyRecord& b);
+    void AddStandalones();
+    void BuildJoints();
+    void RebuildWriteOrder();
+    bool BuildJoint(JointRecord& j);
+    void RemoveJointConstraint(JointRecord& j);
+    void Detach(ColliderRecord& c);
+    void RemoveStandalone(ColliderRecord& c);
+    BodyRecord* FindOwner(const Collider& collider) const;
+    void UpdateTags(ColliderRecord& c);
+
+    // Step phases.
+    void PickUpLayers();
+    void SyncStandalones();
+    void SyncBodies(float seconds);
+    void SweepKinematic(BodyRecord& b, const btTransform& from, const btTransform& to,
+                        float seconds);
+    void WriteBack();
+
+    World& _engineWorld;
+    PhysicsSettings& _settings;
+    std::unique_ptr<btDefaultCollisionConfiguration> _config;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    std::unique_ptr<btOverlapFilterCallback> _filter;
+
+    std::vector<std::unique_ptr<BodyRecord>> _bodies;
+    std::vector<std::unique_ptr<ColliderRecord>> _colliders;
+    std::vector<std::unique_ptr<JointRecord>> _joints;
+    std::vector<BodyRecord*> _writeOrder;  // write-back order: parents before children
+    // Freed at the end of a flush, once no Bullet object refers to them any more.
+    std::vector<std::unique_ptr<ColliderRecord>> _leftColliders;
+    std::vector<std::unique_ptr<btCollisionShape>> _oldShapes;
+    bool _structureDirty = false;
+    bool _rehomeAll = false;
+    bool _jointsDirty = false;
+    bool _writeOrderDirty = true;
+    ContactTracker _contacts;
+};
+
+}  // namespace engine::detail

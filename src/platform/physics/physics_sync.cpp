@@ -1,0 +1,254 @@
+// The step: what the game moved goes into Bullet, Bullet simulates, and what Bullet moved
+// goes back to the nodes.
+#include <cmath>
+
+#include "base/log.h"
+#include "physics/collider.h"
+#include "physics/node_pose.h"
+#include "physics/physics_scene.h"
+#include "physics/rigid_body.h"
+#include "scene/game_object.h"
+
+namespace engine::detail {
+namespace {
+
+// Below these a node counts as where we left it: 0.1 mm, and about 0.05 degrees (the
+// pose of a child node does not survive the trip through its parent's space exactly).
+constexpr float kMovedDistanceSq = 1e-8f;
+constexpr float kTurnedDot = 1e-7f;
+
+bool Moved(const glm::vec3& p0, const glm::quat& q0, const glm::vec3& p1, const glm::quat& q1) {
+    const glm::vec3 d = p1 - p0;
+    return glm::dot(d, d) > kMovedDistanceSq || 1.0f - std::abs(glm::dot(q0, q1)) > kTurnedDot;
+}
+
+bool Finite(const btTransform& t) {
+    const btVector3& o = t.getOrigin();
+    const btQuaternion q = t.getRotation();
+    return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) &&
+           std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
+           std::isfinite(q.w());
+}
+
+// Every collider a kinematic part passes on its way, nearest or not.
+struct SweepHits final : btCollisionWorld::ConvexResultCallback {
+    struct Hit {
+        const btCollisionObject* object;
+        int part;
+        btVector3 point, normal;
+    };
+    const FilterTag* self = nullptr;
+    std::vector<Hit>* hits = nullptr;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* t = o ? static_cast<const FilterTag*>(o->getUserPointer()) : nullptr;
+        if (!t || t->owningBody == self->owningBody) return false;
+        return (self->meets & t->layers) != 0 && (t->meets & self->layers) != 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        const btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                r.m_hitNormalLocal;
+        hits->push_back({r.m_hitCollisionObject,
+                         r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1,
+                         r.m_hitPointLocal, n});
+        return m_closestHitFraction;  // 1: keep looking
+    }
+};
+
+glm::vec3 VelocityOf(const ColliderRecord& c) {
+    if (!c.owner || !c.owner->body) return glm::vec3(0.0f);
+    return ToGlm(c.owner->body->getLinearVelocity());
+}
+
+}  // namespace
+
+void PhysicsScene::Step(float seconds) {
+    if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
+        Log::Error("PhysicsWorld.Step: a step must last a positive, finite time");
+        return;
+    }
+    _contacts.Begin();
+    PickUpLayers();
+    SyncStandalones();
+    Flush();
+    SyncBodies(seconds);
+    Flush();  // bodies whose node was rescaled
+    _world->stepSimulation(seconds, 0);
+    WriteBack();
+}
+
+void PhysicsScene::PickUpLayers() {
+    // Objects do not announce a new layer; a changed one is filtered afresh.
+    for (auto& rec : _colliders) {
+        ColliderRecord& c = *rec;
+        if (!c.component) continue;
+        const int layer = c.component->GetGameObject().Layer();
+        if (layer == c.layer) continue;
+        c.layer = layer;
+        UpdateTags(c);
+        if (c.IsPart())
+            c.owner->dirty = true;
+        else
+            RemoveStandalone(c);
+        _structureDirty = true;
+    }
+}
+
+void PhysicsScene::SyncStandalones() {
+    for (auto& rec : _colliders) {
+        ColliderRecord& c = *rec;
+        if (!c.component || c.IsPart() || !c.inWorld) continue;
+        const WorldPose pose = ComputeWorldPose(c.component->GetNode());
+        if (pose.scale != c.builtScale) {
+            c.shapeDirty = true;
+            _structureDirty = true;
+            continue;
+        }
+        const btTransform t = ToBt(
+            pose.position + pose.rotation * (c.component->Center() * pose.scale), pose.rotation);
+        if (t.getOrigin() == c.frame.getOrigin() && t.getRotation() == c.frame.getRotation())
+            continue;
+        c.frame = t;
+        c.object->setWorldTransform(t);
+        c.object->setInterpolationWorldTransform(t);
+        _world->updateSingleAabb(c.object.get());
+    }
+}
+
+void PhysicsScene::SyncBodies(float seconds) {
+    for (auto& rec : _bodies) {
+        BodyRecord& b = *rec;
+        if (!b.component || !b.inWorld) continue;
+        RigidBody& rb = *b.component;
+        const WorldPose np = ComputeWorldPose(rb.GetNode());
+        if (np.scale != b.nodeScale) {
+            b.dirty = true;  // rebuilt at the node's new pose and scale
+            _structureDirty = true;
+        }
+        btRigidBody& body = *b.body;
+        if (b.kinematic) {
+            // Sent by a move, or following the node.
+            b.moved = rb._movePosition.has_value() || rb._moveRotation.has_value();
+            const glm::vec3 p = rb._movePosition.value_or(np.position);
+            const glm::quat q = rb._moveRotation.value_or(np.rotation);
+            const btTransform to = BodyTransformAt(b, p, q);
+            const btTransform& from = body.getWorldTransform();
+            const float distance = (to.getOrigin() - from.getOrigin()).length();
+            if (b.minSize > 0.0f && distance > _settings.sweepShare * b.minSize)
+                SweepKinematic(b, from, to, seconds);
+            b.motion.pose = to;
+            b.nodePosition = p;
+            b.nodeRotation = q;
+        } else {
+            const bool sent = rb._movePosition.has_value() || rb._moveRotation.has_value();
+            if (sent || Moved(b.nodePosition, b.nodeRotation, np.position, np.rotation)) {
+                // Placed by the game: it jumps there and keeps its velocity.
+                const glm::vec3 p = rb._movePosition.value_or(np.position);
+                const glm::quat q = rb._moveRotation.value_or(np.rotation);
+                const btTransform t = BodyTransformAt(b, p, q);
+                body.setWorldTransform(t);
+                body.setInterpolationWorldTransform(t);
+                b.motion.pose = t;
+                b.nodePosition = p;
+                b.nodeRotation = q;
+                b.moved = sent;
+                body.activate(true);
+            }
+            const glm::vec3 dv = rb._velocityChange + rb._force * (seconds / rb._mass);
+            if (dv != glm::vec3(0.0f)) {
+                body.setLinearVelocity(body.getLinearVelocity() + ToBt(dv));
+                body.activate(true);
+            }
+        }
+        rb._movePosition.reset();
+        rb._moveRotation.reset();
+        rb._velocityChange = glm::vec3(0.0f);
+        rb._force = glm::vec3(0.0f);
+    }
+}
+
+void PhysicsScene::SweepKinematic(BodyRecord& b, const btTransform& from, const btTransform& to,
+                                  float seconds) {
+    thread_local std::vector<SweepHits::Hit> hits;
+    for (ColliderRecord* part : b.parts) {
+        if (!part->component || !part->component->IsAlive()) continue;
+        // The part's frame in the body's frame.
+        const btTransform local = b.comInverse * part->frame;
+        hits.clear();
+        SweepHits cb;
+        cb.self = part;
+        cb.hits = &hits;
+        _world->convexSweepTest(part->shape.get(), from * local, to * local, cb);
+        const glm::vec3 velocity = ToGlm(to.getOrigin() - from.getOrigin()) / seconds;
+        for (const SweepHits::Hit& h : hits) {
+            ColliderRecord* other = ColliderOf(h.object, h.part);
+            if (!other || other == part || !other->component || !other->component->IsAlive())
+                continue;
+            if ((part->meets & other->layers) == 0 || (other->meets & part->layers) == 0) continue;
+            _contacts.Add(part->id, other->id, b.id, other->owner ? other->owner->id : ObjectId{},
+                          other->trigger, ToGlm(h.point), ToGlm(h.normal), 0.0f, velocity,
+                          VelocityOf(*other));
+        }
+    }
+}
+
+void PhysicsScene::WriteBack() {
+    if (_writeOrderDirty) RebuildWriteOrder();
+    for (BodyRecord* b : _writeOrder) {
+        if (!b->component || !b->inWorld) continue;
+        RigidBody& rb = *b->component;
+        if (b->kinematic) {
+            if (b->moved) SetWorldPose(rb.GetNode(), b->nodePosition, b->nodeRotation);
+            b->moved = false;
+            continue;
+        }
+        if (!b->body->isActive() && !b->moved) continue;
+        b->moved = false;
+        const btTransform t = b->body->getWorldTransform() * b->comInverse;
+        if (!Finite(t)) {
+            // Never hand a broken pose to the scene: put the body back where its node is.
+            Log::Error("PhysicsWorld: a body's pose became invalid; it is put back and stopped",
+                       rb.GetGameObject().Path());
+            const btTransform back = BodyTransformAt(*b, b->nodePosition, b->nodeRotation);
+            b->body->setWorldTransform(back);
+            b->body->setInterpolationWorldTransform(back);
+            b->body->setLinearVelocity(btVector3(0, 0, 0));
+            b->body->setAngularVelocity(btVector3(0, 0, 0));
+            continue;
+        }
+        const glm::vec3 p = ToGlm(t.getOrigin());
+        const glm::quat q = ToGlm(t.getRotation());
+        SetWorldPose(rb.GetNode(), p, q);
+        b->nodePosition = p;
+        b->nodeRotation = q;
+    }
+}
+
+void PhysicsScene::GatherContacts() {
+    const float offset = _settings.contactOffset;
+    const int count = _dispatcher->getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        for (int k = 0; k < points; ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            if (pt.getDistance() > offset) continue;
+            ColliderRecord* c0 = ColliderOf(m->getBody0(), pt.m_index0);
+            ColliderRecord* c1 = ColliderOf(m->getBody1(), pt.m_index1);
+            if (!c0 || !c1 || !c0->component || !c1->component) continue;
+            if (!c0->component->IsAlive() || !c1->component->IsAlive()) continue;
+            if ((c0->meets & c1->layers) == 0 || (c1->meets & c0->layers) == 0) continue;
+            const glm::vec3 point =
+                ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            _contacts.Add(c0->id, c1->id, c0->owner ? c0->owner->id : ObjectId{},
+                          c1->owner ? c1->owner->id : ObjectId{}, c0->trigger || c1->trigger, point,
+                          ToGlm(pt.m_normalWorldOnB), pt.getDistance(), VelocityOf(*c0),
+                          VelocityOf(*c1));
+        }
+    }
+    _contacts.End();
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,83 @@
+#pragma once
+// A physics body on a scene object. Colliders on the same object and on child objects (up
+// to the next body) are its parts. A dynamic body is moved by the simulation and writes
+// its pose to its node after each step; a kinematic body follows its node, or goes where
+// MovePosition / MoveRotation send it in the next step.
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <optional>
+
+#include "physics/physics_types.h"
+#include "scene/component.h"
+#include "scene/type_registry.h"
+
+namespace engine {
+
+namespace detail {
+struct BodyRecord;
+class PhysicsScene;
+}  // namespace detail
+
+class RigidBody final : public Component {
+  public:
+    static const TypeInfo& StaticType();
+    RigidBody() = default;
+
+    /// Kinematic bodies are moved by the game, never by forces or contacts.
+    bool IsKinematic() const { return _isKinematic; }
+    void SetKinematic(bool kinematic);
+    bool UseGravity() const { return _useGravity; }
+    void SetUseGravity(bool useGravity);
+    /// Mass in kilograms; values that are not positive and finite are refused.
+    float Mass() const { return _mass; }
+    void SetMass(float kilograms);
+    /// Linear damping as a decay rate, per second (0: none; 1: speed falls to 37 % in 1 s).
+    float Damping() const { return _damping; }
+    void SetDamping(float perSecond);
+    /// Angular damping as a decay rate, per second.
+    float AngularDamping() const { return _angularDamping; }
+    void SetAngularDamping(float perSecond);
+
+    /// Linear velocity of the body's node, in m/s.
+    glm::vec3 Velocity() const;
+    void SetVelocity(const glm::vec3& metresPerSecond);
+    /// Angular velocity in radians per second, in world axes.
+    glm::vec3 AngularVelocity() const;
+    void SetAngularVelocity(const glm::vec3& radiansPerSecond);
+
+    /// World position (m) the body reaches in the next step. A kinematic body is swept
+    /// there and its node follows; a dynamic one is placed there.
+    void MovePosition(const glm::vec3& worldPosition);
+    /// World rotation the body reaches in the next step.
+    void MoveRotation(const glm::quat& worldRotation);
+    /// Accumulates a push that acts at the next step (see ForceMode for units).
+    void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+
+    /// Puts the body to sleep at once (it stops until touched or woken).
+    void Sleep();
+    void WakeUp();
+    bool IsSleeping() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class detail::PhysicsScene;
+    // Authored.
+    bool _isKinematic = false;
+    bool _useGravity = true;
+    float _mass = 1.0f;
+    float _damping = 0.0f;
+    float _angularDamping = 0.05f;
+    // Runtime: kept here while the body is not in a physics world.
+    glm::vec3 _velocity{0.0f};
+    glm::vec3 _angularVelocity{0.0f};
+    std::optional<glm::vec3> _movePosition;
+    std::optional<glm::quat> _moveRotation;
+    glm::vec3 _velocityChange{0.0f};  // m/s, gathered until the next step
+    glm::vec3 _force{0.0f};           // N, gathered until the next step
+    bool _sleepRequested = false;
+    detail::BodyRecord* _record = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,202 @@
+// Bodies: flight under gravity, velocity changes, following and writing nodes, sleep, and
+// refusal of bad values.
+#include <gtest/gtest.h>
+
+#include "base/log.h"
+#include "loop/time.h"
+#include "physics/debug_view.h"
+#include "physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+using engine::GameObject;
+using BodiesTest = PhysicsTest;
+
+TEST_F(BodiesTest, LaunchedBodyFollowsTheBallisticArc) {
+    GameObject* ball = Object("Ball", {0, 0, 0});
+    Sphere(ball, 0.2f);
+    engine::RigidBody* body = Body(ball, false);
+    body->SetVelocity({0, 10, 2});
+
+    const float dt = engine::Time::FixedDeltaTime();
+    const float g = 9.81f;
+    float maxError = 0.0f;
+    for (int n = 1; n <= 72; ++n) {  // past the top at 1.02 s
+        Step();
+        const float t = n * dt;
+        const glm::vec3 p = ball->GetNode().Position();
+        maxError = std::max(maxError, std::abs(p.y - (10.0f * t - 0.5f * g * t * t)));
+        ASSERT_NEAR(p.z, 2.0f * t, 1e-3f);
+        ASSERT_NEAR(p.x, 0.0f, 1e-6f);
+        ASSERT_NEAR(body->Velocity().y, 10.0f - g * t, 1e-3f);
+    }
+    // A fixed-step integrator trails the exact curve by g·dt·t/2 (8 cm after 1 s).
+    EXPECT_LT(maxError, 0.1f);
+}
+
+TEST_F(BodiesTest, VelocityChangeActsAtTheNextStepWhateverTheMass) {
+    for (float mass : {1.0f, 50.0f}) {
+        SCOPED_TRACE(mass);
+        GameObject* o = Object("Flyer", {0, 0, 0});
+        Sphere(o, 0.5f);
+        engine::RigidBody* body = Body(o, false, /*gravity=*/false);
+        body->SetMass(mass);
+        Step();
+
+        body->AddForce({0, 0, 3}, engine::ForceMode::VelocityChange);
+        EXPECT_EQ(body->Velocity(), glm::vec3(0.0f)) << "not before the step";
+        // A velocity set after the change is the base the change adds to.
+        body->SetVelocity({1, 0, 0});
+        Step();
+        EXPECT_NEAR(body->Velocity().x, 1.0f, 1e-5f);
+        EXPECT_NEAR(body->Velocity().z, 3.0f, 1e-5f);
+        EXPECT_NEAR(o->GetNode().Position().z, 3.0f * engine::Time::FixedDeltaTime(), 1e-5f);
+        Step();
+        EXPECT_NEAR(body->Velocity().z, 3.0f, 1e-5f) << "applied once";
+        engine::Destroy(o);
+        Step();
+    }
+}
+
+TEST_F(BodiesTest, ForcesAndImpulsesScaleWithMass) {
+    GameObject* o = Object("Heavy", {0, 0, 0});
+    Sphere(o, 0.5f);
+    engine::RigidBody* body = Body(o, false, false);
+    body->SetMass(4.0f);
+    Step();
+    body->AddForce({0, 0, 8}, engine::ForceMode::Impulse);        // +2 m/s
+    body->AddForce({0, 0, 240}, engine::ForceMode::Force);        // 60 N/kg for 1/60 s: +1 m/s
+    body->AddForce({0, 0, 60}, engine::ForceMode::Acceleration);  // +1 m/s
+    Step();
+    EXPECT_NEAR(body->Velocity().z, 4.0f, 1e-4f);
+}
+
+TEST_F(BodiesTest, KinematicBodyFollowsItsNodeAndDynamicOneWritesBack) {
+    Ground();
+    GameObject* k = Object("Kinematic", {0, 1, 0});
+    Box(k, {1, 1, 1});
+    Body(k, true);
+    GameObject* d = Object("Dynamic", {5, 3, 0});
+    Box(d, {1, 1, 1});
+    Body(d, false);
+    Step();
+
+    // The game moves the kinematic node; its collider goes along.
+    k->GetNode().SetPosition({2, 1, 0});
+    Step();
+    engine::RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({2, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.GetGameObject(), k);
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
+
+    // The dynamic body falls, lands and its node shows it.
+    Step(90);
+    EXPECT_NEAR(d->GetNode().Position().y, 0.5f, 0.02f);
+    // A dynamic body whose node the game moves jumps there.
+    d->GetNode().SetPosition({5, 4, 3});
+    Step();
+    EXPECT_NEAR(d->GetNode().Position().z, 3.0f, 1e-4f);
+    EXPECT_GT(d->GetNode().Position().y, 3.9f);
+}
+
+TEST_F(BodiesTest, MoveRotationTurnsAKinematicBody) {
+    GameObject* k = Object("Turner", {0, 0, 0});
+    Box(k, {4, 0.2f, 0.2f});
+    engine::RigidBody* body = Body(k, true, false);
+    Step();
+    body->MoveRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    Step();
+    // The long side now points up.
+    engine::RaycastHit hit;
+    EXPECT_TRUE(physics->Raycast({0, 1.5f, -5}, {0, 0, 1}, hit));
+    EXPECT_FALSE(physics->Raycast({1.5f, 0, -5}, {0, 0, 1}, hit));
+    EXPECT_NEAR(glm::dot(k->GetNode().Up(), glm::vec3(-1, 0, 0)), 1.0f, 1e-4f);
+}
+
+TEST_F(BodiesTest, SleepStopsABodyUntilWoken) {
+    GameObject* o = Object("Sleeper", {0, 5, 0});
+    Sphere(o, 0.5f);
+    engine::RigidBody* body = Body(o, false);
+    Step();
+    body->Sleep();
+    EXPECT_TRUE(body->IsSleeping());
+    Step(30);
+    EXPECT_NEAR(o->GetNode().Position().y, 5.0f, 0.01f);
+    body->WakeUp();
+    EXPECT_FALSE(body->IsSleeping());
+    Step(30);
+    EXPECT_LT(o->GetNode().Position().y, 4.0f);
+}
+
+TEST_F(BodiesTest, KinematicFlagCanBeSwitchedBothWays) {
+    GameObject* o = Object("Switcher", {0, 5, 0});
+    Sphere(o, 0.5f);
+    engine::RigidBody* body = Body(o, true);
+    Step(30);
+    EXPECT_FLOAT_EQ(o->GetNode().Position().y, 5.0f);
+    body->SetKinematic(false);
+    Step(30);
+    const float fallen = o->GetNode().Position().y;
+    EXPECT_LT(fallen, 4.0f);
+    body->SetKinematic(true);
+    Step(30);
+    EXPECT_FLOAT_EQ(o->GetNode().Position().y, fallen);
+}
+
+TEST_F(BodiesTest, GravityFlagAndDamping) {
+    GameObject* floating = Object("Floating", {0, 5, 0});
+    Sphere(floating, 0.5f);
+    engine::RigidBody* f = Body(floating, false, /*gravity=*/false);
+    GameObject* damped = Object("Damped", {10, 5, 0});
+    Sphere(damped, 0.5f);
+    engine::RigidBody* d = Body(damped, false, false);
+    d->SetDamping(1.0f);
+    d->SetVelocity({4, 0, 0});
+    Step(60);
+    EXPECT_FLOAT_EQ(floating->GetNode().Position().y, 5.0f);
+    // A decay rate of 1 per second leaves e^-1 of the speed after a second.
+    EXPECT_NEAR(d->Velocity().x, 4.0f * std::exp(-1.0f), 0.02f);
+    f->SetUseGravity(true);
+    Step(10);
+    EXPECT_LT(f->Velocity().y, -1.0f);
+}
+
+TEST_F(BodiesTest, BadValuesAreRefusedAndLogged) {
+    engine::LogCapture log;
+    GameObject* o = Object("Odd", {0, 0, 0});
+    engine::CapsuleCollider* capsule = Capsule(o, 0.5f, 2.0f);
+    engine::RigidBody* body = Body(o, false);
+    body->SetMass(0.0f);
+    body->SetMass(-3.0f);
+    body->SetMass(std::nanf(""));
+    body->SetDamping(-1.0f);
+    capsule->SetDirection(5);
+    capsule->SetRadius(-1.0f);
+    EXPECT_FLOAT_EQ(body->Mass(), 1.0f);
+    EXPECT_FLOAT_EQ(body->Damping(), 0.0f);
+    EXPECT_EQ(capsule->Direction(), 1);
+    EXPECT_FLOAT_EQ(capsule->Radius(), 0.5f);
+    engine::RaycastHit hit;
+    EXPECT_FALSE(physics->SphereCast({0, 0, -5}, 0.0f, {0, 0, 1}, hit));
+    EXPECT_FALSE(physics->Raycast({0, 0, -5}, {std::nanf(""), 0, 1}, hit));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 8);
+    Step(5);
+}
+
+TEST_F(BodiesTest, PhysicsWorldMadeLaterTakesWhatIsAlreadyThere) {
+    physics.reset();
+    GameObject* o = Object("Early", {0, 5, 0});
+    Sphere(o, 0.5f);
+    Body(o, false);
+    Step(10);
+    EXPECT_FLOAT_EQ(o->GetNode().Position().y, 5.0f) << "no physics yet";
+    physics = std::make_unique<engine::PhysicsWorld>(host.GetWorld());
+    physics->Install(host.Loop());
+    Step(10);
+    EXPECT_LT(o->GetNode().Position().y, 5.0f);
+    EXPECT_EQ(engine::ListColliders(*physics).size(), 1u);
+}
+
+}  // namespace
+}  // namespace physics_test
