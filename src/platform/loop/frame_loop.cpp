@@ -23,23 +23,35 @@ FrameLoop* FrameLoop::Current() { return g_current; }
 
 int FrameLoop::AddSystem(FrameStage stage, std::function<void()> fn) {
     const int id = _nextSystemId++;
-    _systems.push_back({id, stage, std::move(fn)});
+    _systems.push_back(std::make_unique<System>(System{id, stage, std::move(fn)}));
     return id;
 }
 
 void FrameLoop::RemoveSystem(int id) {
-    auto it = std::find_if(_systems.begin(), _systems.end(), [&](const System& s) { return s.id == id; });
-    if (it != _systems.end()) it->fn = nullptr;  // freed at the end of the frame
+    auto it = std::find_if(_systems.begin(), _systems.end(),
+                           [&](const std::unique_ptr<System>& s) { return s->id == id; });
+    if (it == _systems.end()) return;
+    (*it)->removed = true;
+    if (!_inFrame) DropRemovedSystems();
+}
+
+void FrameLoop::DropRemovedSystems() {
+    std::erase_if(_systems, [](const std::unique_ptr<System>& s) { return s->removed; });
 }
 
 void FrameLoop::RunStage(FrameStage stage) {
-    for (std::size_t i = 0; i < _systems.size(); ++i)
-        if (_systems[i].stage == stage && _systems[i].fn) _systems[i].fn();
+    for (std::size_t i = 0; i < _systems.size(); ++i) {
+        System& s = *_systems[i];
+        if (s.stage == stage && !s.removed && s.fn) s.fn();
+    }
 }
 
 void FrameLoop::RunFrame(float unscaledDelta) {
-    const float dt = std::clamp(unscaledDelta, 0.0f, kMaxFrame);
-    Time::BeginFrame(dt);
+    _inFrame = true;
+    Time::BeginFrame(std::clamp(unscaledDelta, 0.0f, kMaxFrame));
+    // The clock's own reading: it turns a frame length that is not a number into zero, which
+    // would otherwise stay in the accumulator for good and stop every later fixed step.
+    const float dt = Time::UnscaledDeltaTime();
     _world.SetGameTime(Time::GameTime());
 
     RunStage(FrameStage::Input);
@@ -74,8 +86,8 @@ void FrameLoop::RunFrame(float unscaledDelta) {
     RunStage(FrameStage::Render);
 
     _world.EndOfFrame();
-    _systems.erase(std::remove_if(_systems.begin(), _systems.end(), [](const System& s) { return !s.fn; }),
-                   _systems.end());
+    _inFrame = false;
+    DropRemovedSystems();
 }
 
 void FrameLoop::NotifyFocus(bool hasFocus) { _world.DispatchFocus(hasFocus); }

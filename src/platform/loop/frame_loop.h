@@ -1,9 +1,10 @@
 #pragma once
 // One frame on the main thread, in this order:
-//   1. Input          the pointer is sampled once
+//   1. Input          the pointer is sampled once; then behaviours that have not started
+//                     yet start (again after each fixed step, for those it created)
 //   2. Fixed steps    0 or more: FixedUpdate hooks, then the Physics, Rope and Contacts
 //                     stages (60 steps per second of game time by default)
-//   3. Update hooks   (behaviours that have not started yet start first)
+//   3. Update hooks
 //   4. Routines       each resumes once if its wait is over
 //   5. Tweens stage
 //   6. LateUpdate hooks, then the PointerPoll and CameraDirector stages
@@ -69,12 +70,17 @@ private:
         int id;
         FrameStage stage;
         std::function<void()> fn;
+        bool removed = false;
     };
     void RunStage(FrameStage stage);
+    void DropRemovedSystems();
 
     World& _world;
     RoutineHost _routines;
-    std::vector<System> _systems;
+    // Boxed, so that a callback which adds systems is not moved while it runs; removed
+    // ones are dropped only between frames, so that one may remove itself.
+    std::vector<std::unique_ptr<System>> _systems;
+    bool _inFrame = false;
     int _nextSystemId = 1;
     double _fixedAccumulator = 0;
     int _lastFixedSteps = 0;

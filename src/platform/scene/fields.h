@@ -260,13 +260,18 @@ public:
         for (auto it = j.begin(); it != j.end(); ++it) {
             const Entry* entry = FindEntry(it.key());
             if (!entry) {
-                ctx.error = "field '" + it.key() + "': no such field";
+                std::string known;
+                for (const auto& f : _fields) known += (known.empty() ? "" : ", ") + f->name;
+                ctx.error = "field '" + it.key() + "': no such field; expected " +
+                            (known.empty() ? "no fields" : "one of " + known);
                 return false;
             }
             if (!entry->Read(owner, it.value(), ctx)) {
-                ctx.error = "field '" + it.key() + "'" +
-                            (ctx.error.starts_with("[") || ctx.error.starts_with("field") ? "." : ": ") +
-                            ctx.error;
+                // "field 'a'[2]: ..." for a list item, "field 'a'.field 'b': ..." inside a struct.
+                const char* joint = ctx.error.starts_with("[")       ? ""
+                                    : ctx.error.starts_with("field") ? "."
+                                                                     : ": ";
+                ctx.error = "field '" + it.key() + "'" + joint + ctx.error;
                 return false;
             }
         }

@@ -17,13 +17,24 @@ public:
     SceneLoader(World& world, std::string file) : _world(world), _file(std::move(file)) {}
 
     bool Load(std::string_view text, std::vector<GameObject*>& roots, std::string& error) {
-        nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded()) return Fail(error, "not valid JSON");
+        nlohmann::json doc;
+        try {
+            doc = nlohmann::json::parse(text);
+        } catch (const nlohmann::json::exception& e) {
+            // What nlohmann says, without its "[json.exception.parse_error.101] " prefix.
+            std::string what = e.what();
+            if (const std::size_t end = what.find("] "); end != std::string::npos)
+                what.erase(0, end + 2);
+            return Fail(error, "not valid JSON: " + what);
+        }
         if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
             return Fail(error, "expected an object with an \"objects\" array at the top");
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (it.key() != "objects" && it.key() != "format")
                 return Fail(error, "unknown top-level key '" + it.key() + "'");
+        // Only format 1 exists; a file written for a later one must not be half understood.
+        if (doc.contains("format") && doc["format"] != 1)
+            return Fail(error, "'format' expected 1, found " + DescribeJson(doc["format"]));
         bool ok = true;
         for (const auto& o : doc["objects"]) {
             GameObject* root = BuildObject(o, nullptr, error);
@@ -35,8 +46,11 @@ public:
         }
         ok = ok && ReadFields(error);
         if (!ok) {
-            for (GameObject* r : _built)
-                if (!r->GetNode().Parent()) _world.FreeObject(r);
+            // Roots first: freeing a root frees its subtree, so `_built` then dangles.
+            std::vector<GameObject*> builtRoots;
+            for (GameObject* o : _built)
+                if (!o->GetNode().Parent()) builtRoots.push_back(o);
+            for (GameObject* r : builtRoots) _world.FreeObject(r);
             roots.clear();
             return false;
         }

@@ -27,18 +27,23 @@ glm::quat EulerToQuat(const glm::vec3& degrees) {
 }
 
 glm::vec3 QuatToEuler(const glm::quat& q) {
-    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    // In double, and x from atan2 rather than asin: near x = +-90 degrees asin loses half
+    // the digits, and a wide "looking straight up" band costs a visible error next to it.
+    const glm::dmat3 m = glm::mat3_cast(glm::normalize(glm::dquat(q)));
     // Row r, column c of the rotation is m[c][r]; the rotation is Ry * Rx * Rz.
-    const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sx), y, z;
-    if (std::abs(sx) < 0.99999f) {
+    const double sx = -m[2][1];
+    const double cx = std::hypot(m[0][1], m[1][1]);
+    const double x = std::atan2(sx, cx);
+    double y, z;
+    if (cx > 1e-6) {
         y = std::atan2(m[2][0], m[2][2]);
         z = std::atan2(m[0][1], m[1][1]);
     } else {
+        // Straight up or down: y and z turn about the same axis; all of it goes to y.
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0;
     }
-    const glm::vec3 d = glm::degrees(glm::vec3(x, y, z));
+    const glm::vec3 d = glm::vec3(glm::degrees(glm::dvec3(x, y, z)));
     return {Wrap360(d.x), Wrap360(d.y), Wrap360(d.z)};
 }
 
@@ -144,6 +149,13 @@ Node* Node::Find(std::string_view path) const {
 bool Node::SetParent(Node* parent, bool keepWorldPose) {
     GameObject& me = Owner();
     if (parent == _parent) return true;
+    // A destroyed tree is freed as it stands at the end of the frame: an object moved into
+    // it would be freed with it while still listed for updates, and one moved out of it
+    // would never be freed.
+    if (!me.IsAlive() || (parent && !parent->Owner().IsAlive())) {
+        Log::Error("Node.SetParent: '" + me.Path() + "' or its new parent has been destroyed");
+        return false;
+    }
     if (parent) {
         if (parent->IsChildOf(*this)) {
             Log::Error("Node.SetParent: '" + parent->Owner().Path() + "' is inside '" + me.Path() +

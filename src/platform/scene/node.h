@@ -63,7 +63,8 @@ public:
     Node* Parent() const { return _parent; }
     /// Moves this node under `parent` (null: to the root). With `keepWorldPose` the world
     /// position, rotation and scale stay as they were; otherwise the local ones do.
-    /// Refuses (with an error) a parent inside this node's own subtree or on another world.
+    /// Refuses (with an error) a parent inside this node's own subtree or on another world,
+    /// and any move of or under a destroyed object.
     bool SetParent(Node* parent, bool keepWorldPose = true);
     int ChildCount() const { return static_cast<int>(_children.size()); }
     Node* Child(int index) const;

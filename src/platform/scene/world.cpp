@@ -12,19 +12,6 @@ namespace {
 World* g_current = nullptr;
 std::uint32_t g_nextSerial = 1;
 
-// A hook that throws is logged and the frame goes on, as with any faulty behaviour.
-template <class F>
-void Guarded(Component& c, const char* hook, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Exception(c.TypeName() + "." + hook + ": " + e.what(), {},
-                       c.GetGameObject().Path());
-    } catch (...) {
-        Log::Exception(c.TypeName() + "." + hook + ": unknown error", {}, c.GetGameObject().Path());
-    }
-}
-
 // Pre-order list of a subtree, taken before any hook runs so that hooks may re-parent.
 void Collect(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
@@ -34,6 +21,23 @@ void Collect(GameObject& root, std::vector<GameObject*>& out) {
 
 Object* detail::Resolve(ObjectId id) {
     return g_current ? g_current->Resolve(id) : nullptr;
+}
+
+// A hook that throws is logged and the frame goes on, as with any faulty behaviour. While
+// a hook runs, a scene load it asks for waits for the end of the frame: loading at once
+// would free the objects that the caller is still walking through.
+template <class F>
+void World::RunHook(Component& c, const char* hook, F&& f) {
+    ++_dispatchDepth;
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Exception(c.TypeName() + "." + hook + ": " + e.what(), {},
+                       c.GetGameObject().Path());
+    } catch (...) {
+        Log::Exception(c.TypeName() + "." + hook + ": unknown error", {}, c.GetGameObject().Path());
+    }
+    --_dispatchDepth;
 }
 
 World::World() : _previous(g_current) { g_current = this; }
@@ -153,12 +157,15 @@ void World::WakeComponent(Component& c) {
     c._awake = true;
     if (c._type->isBehaviour) {
         auto& b = static_cast<Behaviour&>(c);
+        // Lists are in creation order; one created long ago may wake late.
+        if (!_behaviours.empty() && _behaviours.back()->Id().serial > b.Id().serial)
+            _listsUnsorted = true;
         _behaviours.push_back(&b);
         if (c._type->hooks & kHookFixedUpdate) _fixedList.push_back(&b);
         if (c._type->hooks & kHookUpdate) _updateList.push_back(&b);
         if (c._type->hooks & kHookLateUpdate) _lateList.push_back(&b);
     }
-    Guarded(c, "Awake", [&] { c.Awake(); });
+    RunHook(c, "Awake", [&] { c.Awake(); });
 }
 
 void World::EnableComponent(Component& c) {
@@ -168,13 +175,13 @@ void World::EnableComponent(Component& c) {
         c._startQueued = true;
         _pendingStarts.push_back(static_cast<Behaviour*>(&c));
     }
-    Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+    RunHook(c, "OnEnable", [&] { c.OnEnable(); });
 }
 
 void World::DisableComponent(Component& c) {
     if (!c._enableNotified) return;
     c._enableNotified = false;
-    Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+    RunHook(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void World::SetComponentEnabled(Component& c, bool enabled) {
@@ -280,11 +287,11 @@ void World::MarkDestroyed(Component& c) {
 void World::RunEndHooks(Component& c) {
     if (c._enableNotified) {
         c._enableNotified = false;
-        Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+        RunHook(c, "OnDisable", [&] { c.OnDisable(); });
     }
     if (c._awake && !c._destroyNotified) {
         c._destroyNotified = true;
-        Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+        RunHook(c, "OnDestroy", [&] { c.OnDestroy(); });
     }
 }
 
@@ -381,13 +388,26 @@ void World::RunPendingStarts() {
         // One that was switched off before starting is queued again when it comes back.
         if (b->_destroyed || b->_started || !b->_enableNotified) continue;
         b->_started = true;
-        Guarded(*b, "Start", [&] { b->Start(); });
+        RunHook(*b, "Start", [&] { b->Start(); });
     }
     _pendingStarts.clear();
     --_dispatchDepth;
 }
 
-void World::DispatchList(std::vector<Behaviour*>& list, void (Behaviour::*hook)()) {
+void World::SortLists() {
+    // Only between passes: a pass in progress holds indices into these lists.
+    if (!_listsUnsorted || _dispatchDepth > 0) return;
+    _listsUnsorted = false;
+    auto created = [](const Behaviour* a, const Behaviour* b) {
+        return a->Id().serial < b->Id().serial;
+    };
+    for (auto* list : {&_fixedList, &_updateList, &_lateList, &_behaviours})
+        std::sort(list->begin(), list->end(), created);
+}
+
+void World::DispatchList(std::vector<Behaviour*>& list, void (Behaviour::*hook)(),
+                         const char* name) {
+    SortLists();
     ++_dispatchDepth;
     // Behaviours added during the pass wait for the next one; the list is indexed afresh
     // each time because it may grow.
@@ -395,22 +415,28 @@ void World::DispatchList(std::vector<Behaviour*>& list, void (Behaviour::*hook)(
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
         if (b->_destroyed || !b->_enableNotified || !b->_started) continue;
+        // As RunHook, inline: this is the per-frame path, and the depth is already raised.
         try {
             (b->*hook)();
         } catch (const std::exception& e) {
-            Log::Exception(b->TypeName() + ": " + e.what(), {}, b->GetGameObject().Path());
+            Log::Exception(b->TypeName() + "." + name + ": " + e.what(), {},
+                           b->GetGameObject().Path());
         } catch (...) {
-            Log::Exception(b->TypeName() + ": unknown error", {}, b->GetGameObject().Path());
+            Log::Exception(b->TypeName() + "." + name + ": unknown error", {},
+                           b->GetGameObject().Path());
         }
     }
     --_dispatchDepth;
 }
 
-void World::DispatchFixedUpdate() { DispatchList(_fixedList, &Behaviour::FixedUpdate); }
-void World::DispatchUpdate() { DispatchList(_updateList, &Behaviour::Update); }
-void World::DispatchLateUpdate() { DispatchList(_lateList, &Behaviour::LateUpdate); }
+void World::DispatchFixedUpdate() {
+    DispatchList(_fixedList, &Behaviour::FixedUpdate, "FixedUpdate");
+}
+void World::DispatchUpdate() { DispatchList(_updateList, &Behaviour::Update, "Update"); }
+void World::DispatchLateUpdate() { DispatchList(_lateList, &Behaviour::LateUpdate, "LateUpdate"); }
 
 void World::ForEachActiveBehaviour(const std::function<void(Behaviour&)>& fn) {
+    SortLists();
     ++_dispatchDepth;
     const std::size_t n = _behaviours.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -422,17 +448,17 @@ void World::ForEachActiveBehaviour(const std::function<void(Behaviour&)>& fn) {
 
 void World::DispatchFocus(bool hasFocus) {
     ForEachActiveBehaviour([&](Behaviour& b) {
-        Guarded(b, "OnApplicationFocus", [&] { b.OnApplicationFocus(hasFocus); });
+        RunHook(b, "OnApplicationFocus", [&] { b.OnApplicationFocus(hasFocus); });
     });
 }
 void World::DispatchPause(bool paused) {
     ForEachActiveBehaviour([&](Behaviour& b) {
-        Guarded(b, "OnApplicationPause", [&] { b.OnApplicationPause(paused); });
+        RunHook(b, "OnApplicationPause", [&] { b.OnApplicationPause(paused); });
     });
 }
 void World::DispatchQuit() {
     ForEachActiveBehaviour(
-        [&](Behaviour& b) { Guarded(b, "OnApplicationQuit", [&] { b.OnApplicationQuit(); }); });
+        [&](Behaviour& b) { RunHook(b, "OnApplicationQuit", [&] { b.OnApplicationQuit(); }); });
 }
 
 void World::EndOfFrame() {
@@ -467,8 +493,9 @@ bool World::LoadSceneNow(std::string_view path) {
     FreePending();
 
     _currentScene = std::string(path);
-    std::vector<GameObject*> built;
-    for (GameObject* r : scene->Roots()) built.push_back(Clone(*r, nullptr, false));
+    // All roots in one clone, so that references from one root into another follow too.
+    const std::vector<const GameObject*> originals(scene->Roots().begin(), scene->Roots().end());
+    const std::vector<GameObject*> built = Clone(originals, nullptr, false);
     ++_sceneLoads;
     Activate(built);
     return true;
@@ -485,7 +512,7 @@ GameObject* World::Instantiate(const GameObject& original, Node* parent, bool ke
         Log::Error("Instantiate: the parent of the copy of '" + original.Name() + "' is not a live scene object");
         return nullptr;
     }
-    GameObject* copy = Clone(original, parent, keepWorldPose);
+    GameObject* copy = Clone({&original}, parent, keepWorldPose).front();
     if (copy->ActiveInHierarchy()) Activate({copy});
     return copy;
 }
@@ -499,12 +526,14 @@ GameObject* World::Instantiate(const Template& t, Node* parent, bool keepWorldPo
     return Instantiate(*t.Root(), parent, keepWorldPose);
 }
 
-GameObject* World::Clone(const GameObject& original, Node* parent, bool keepWorldPose) {
+std::vector<GameObject*> World::Clone(const std::vector<const GameObject*>& originals, Node* parent,
+                                      bool keepWorldPose) {
     CloneMap map;
     std::vector<std::pair<const Component*, Component*>> components;
     std::vector<GameObject*> built;
+    std::vector<GameObject*> roots;
 
-    auto copyTree = [&](auto& self, const GameObject& src, GameObject* dstParent) -> void {
+    auto copyTree = [&](auto& self, const GameObject& src, GameObject* dstParent) -> GameObject* {
         GameObject* d = NewObject(src._name, true);
         built.push_back(d);
         d->_tag = src._tag;
@@ -527,15 +556,27 @@ GameObject* World::Clone(const GameObject& original, Node* parent, bool keepWorl
         }
         for (const Node* child : src._node._children)
             if (!child->Owner()._destroyed) self(self, child->Owner(), d);
+        return d;
     };
-    copyTree(copyTree, original, nullptr);
+    for (const GameObject* original : originals) {
+        GameObject* root = copyTree(copyTree, *original, nullptr);
+        if (keepWorldPose) {
+            // A live original may sit under a parent: its world pose is the one to keep.
+            const Node& n = original->GetNode();
+            root->_node._localPosition = n.Position();
+            root->_node._localRotation = n.Rotation();
+            root->_node._localScale = n.LossyScale();
+        }
+        roots.push_back(root);
+    }
     for (auto& [src, dst] : components) src->_type->fields->Copy(*src, *dst, map);
 
-    GameObject* root = built.front();
-    AttachRoot(root);
-    if (parent) root->_node.SetParent(parent, keepWorldPose);
+    for (GameObject* root : roots) {
+        AttachRoot(root);
+        if (parent) root->_node.SetParent(parent, keepWorldPose);
+    }
     for (GameObject* o : built) o->_building = false;
-    return root;
+    return roots;
 }
 
 // --- shorthands --------------------------------------------------------------------------

@@ -63,8 +63,8 @@ public:
     // --- templates and cloning --------------------------------------------------------
     /// Clones `original` (a stored template root or a live object) with its subtree.
     /// References that point inside the copied tree are remapped to the copies; the others
-    /// are kept. The copy is placed under `parent` (null: a root) keeping its local pose,
-    /// or its world pose with `keepWorldPose`, and wakes if active.
+    /// are kept. The copy is placed under `parent` (null: a root) keeping the original's
+    /// local pose, or its world pose with `keepWorldPose`, and wakes if active.
     GameObject* Instantiate(const GameObject& original, Node* parent = nullptr,
                             bool keepWorldPose = false);
     GameObject* Instantiate(const Template& t, Node* parent = nullptr, bool keepWorldPose = false);
@@ -153,8 +153,13 @@ private:
     void FreePending();
     void FreeAll();
     void NotifyStopped(Behaviour& b);
-    GameObject* Clone(const GameObject& original, Node* parent, bool keepWorldPose);
-    void DispatchList(std::vector<Behaviour*>& list, void (Behaviour::*hook)());
+    /// Copies the trees of `originals` with one map, so references between them follow.
+    std::vector<GameObject*> Clone(const std::vector<const GameObject*>& originals, Node* parent,
+                                   bool keepWorldPose);
+    template <class F>
+    void RunHook(Component& c, const char* hook, F&& f);
+    void SortLists();
+    void DispatchList(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), const char* name);
     void Compact();
 
     std::vector<Slot> _slots;
@@ -172,6 +177,7 @@ private:
     std::string _requestedScene;
     bool _sceneRequested = false;
     bool _listsDirty = false;
+    bool _listsUnsorted = false;  // a behaviour woke after a newer one
     int _sceneLoads = 0;
     double _gameTime = 0;
     int _dispatchDepth = 0;
