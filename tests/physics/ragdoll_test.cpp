@@ -91,7 +91,7 @@ TEST_F(RagdollTest, DroppedRagdollHoldsTogetherAndComesToRest) {
             worstGap = std::max(worstGap, gap);
         }
     }
-    EXPECT_LT(worstGap, 0.05f) << "a joint came apart";
+    EXPECT_LT(worstGap, 0.04f) << "a joint came apart";
     for (const auto& b : bodies) {
         SCOPED_TRACE(b->GetGameObject().Name());
         const glm::vec3 p = b->GetNode().Position();

@@ -620,6 +620,8 @@ bool PhysicsScene::BuildJoint(JointRecord& j) {
         c->setLimit(glm::radians(hinge.LowLimit()), glm::radians(hinge.HighLimit()));
         j.constraint = std::move(c);
     }
+    j.constraint->setOverrideNumSolverIterations(
+        std::max(_settings.jointSolverIterations, _settings.solverIterations));
     _world->addConstraint(j.constraint.get(),
                           /*disableCollisionsBetweenLinkedBodies=*/b != nullptr);
     j.a = a;

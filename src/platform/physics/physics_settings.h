@@ -16,6 +16,8 @@ struct PhysicsSettings {
     bool queriesHitTriggers = false;
     /// Constraint solver passes per step; more make joints and stacks stiffer and cost more.
     int solverIterations = 10;
+    /// Passes for joints; ragdolls pull apart by centimetres at landing with fewer.
+    int jointSolverIterations = 20;
     /// Still bodies may fall asleep (they cost nothing until something wakes them).
     bool allowSleep = true;
     /// Below these speeds (m/s, rad/s) for two seconds a body falls asleep.
