@@ -7,6 +7,7 @@
 #include "ui/ui_types.h"
 #include "sdk/screenshot_taker.h"
 #include "sdk/storage_module.h"
+#include "sound/sound_types.h"
 
 namespace heartstring {
 
@@ -15,6 +16,7 @@ void RegisterGameTypes() {
     engine::RegisterAnimTypes();
     engine::RegisterFxTypes();
     engine::RegisterCameraTypes();
+    engine::RegisterSoundTypes();
     LumetraSDK::StorageModule::StaticType();
     LumetraSDK::ScreenShotTaker::StaticType();
 }

@@ -7,6 +7,8 @@
 #include "loop/time.h"
 #include "save/save_folder.h"
 #include "scene/resources.h"
+#include "sound/null_audio_device.h"
+#include "sound/recording_audio_device.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +46,12 @@ HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
     _fx = engine::FxSystem::Install(*_loop);
     _tweens = std::make_unique<engine::TweenSystem>();
     _tweens->Install(*_loop);
+    // No sound device: the mixer renders on the game clock, so sound timing is exact.
+    std::unique_ptr<engine::AudioDevice> device;
+    if (settings.recordAudio.empty()) device = std::make_unique<engine::NullAudioDevice>();
+    else device = std::make_unique<engine::RecordingAudioDevice>(settings.recordAudio);
+    _sound = std::make_unique<engine::SoundSystem>(std::move(device));
+    _sound->Install(*_loop);
 }
 
 HeadlessHost::~HeadlessHost() {
@@ -55,6 +63,7 @@ HeadlessHost::~HeadlessHost() {
     _ui.reset();
     _loop.reset();
     _world.reset();
+    _sound.reset();  // after the world, whose sources stop on their way out
     engine::Pointer::Reset();
     engine::Resources::SetRoot(_previousRoot);
     engine::SaveFolder::Set(_previousSaveDir);

@@ -9,6 +9,7 @@
 #include "input/pointer.h"
 #include "loop/frame_loop.h"
 #include "scene/world.h"
+#include "sound/sound_system.h"
 #include "ui/ui_system.h"
 #include "anim/anim_system.h"
 #include "fx/fx_system.h"
@@ -28,6 +29,8 @@ struct HostSettings {
     /// Folder of the save file and the analytics file. Empty: a fresh temporary folder of
     /// this host's own, removed with it, so that tests never touch the player's save.
     std::string saveDir;
+    /// WAV file that receives everything the mixer produces; empty: the sound is discarded.
+    std::string recordAudio;
 };
 
 class HeadlessHost {
@@ -50,6 +53,7 @@ public:
     engine::ScriptedPointer& Pointer() { return *_pointer; }
     engine::World& GetWorld() { return *_world; }
     engine::FrameLoop& Loop() { return *_loop; }
+    engine::SoundSystem& Sound() { return *_sound; }
     long long Frame() const { return _frame; }
 
 private:
@@ -61,6 +65,7 @@ private:
     std::unique_ptr<engine::AnimSystem> _anim;
     std::unique_ptr<engine::FxSystem> _fx;
     std::unique_ptr<engine::TweenSystem> _tweens;
+    std::unique_ptr<engine::SoundSystem> _sound;
     std::string _previousRoot;
     std::string _previousSaveDir;
     std::string _ownSaveDir;  // the temporary save folder to remove, if this host made one

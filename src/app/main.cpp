@@ -23,8 +23,7 @@ int main(int argc, char** argv) {
     // Options whose modules are still to come.
     for (const auto& [given, name] : {std::pair{o.bot, "--bot"},
                                       std::pair{o.level.has_value(), "--level"},
-                                      std::pair{o.screenshot.has_value(), "--screenshot"},
-                                      std::pair{o.recordAudio.has_value(), "--record-audio"}}) {
+                                      std::pair{o.screenshot.has_value(), "--screenshot"}}) {
         if (given) {
             std::fprintf(stderr, "heartstring: %s is not available in this build yet\n", name);
             return 2;
@@ -51,7 +50,13 @@ int main(int argc, char** argv) {
         if (!engine::SaveFolder::Prepare(settings.saveDir, &saveError))
             engine::Log::Error("heartstring: " + saveError + "; progress will not be kept");
     }
+    settings.recordAudio = o.recordAudio.value_or("");
     HeadlessHost host(settings);
+    if (!host.Sound().Device().Ok()) {
+        std::fprintf(stderr, "heartstring: --record-audio: cannot create %s\n",
+                     settings.recordAudio.c_str());
+        return 2;
+    }
     if (!host.LoadFirstScene()) return 1;
 
     const auto frame = std::chrono::duration<double>(1.0 / 60.0);
@@ -64,6 +69,11 @@ int main(int argc, char** argv) {
         }
     }
     host.Quit();
+    if (o.recordAudio && !host.Sound().Device().Close()) {
+        std::fprintf(stderr, "heartstring: --record-audio: %s is incomplete\n",
+                     o.recordAudio->c_str());
+        return 1;
+    }
     engine::Log::Info("heartstring: quit after " + std::to_string(host.Frame()) + " frames");
     return 0;
 }

@@ -1,0 +1,43 @@
+#include "sound/audio_clip.h"
+
+#include <limits>
+
+#include "base/log.h"
+
+namespace engine {
+
+AudioClipPtr AudioClip::Create(std::string name, int frequency, int channels,
+                               std::vector<float> samples, std::string resourcePath) {
+    const std::string who = "AudioClip '" + name + "': ";
+    if (frequency <= 0) {
+        Log::Error(who + "frequency " + std::to_string(frequency) + " Hz is not positive");
+        return nullptr;
+    }
+    if (channels != 1 && channels != 2) {
+        Log::Error(who + std::to_string(channels) + " channels; clips are mono or stereo");
+        return nullptr;
+    }
+    if (samples.empty() || samples.size() % static_cast<std::size_t>(channels) != 0) {
+        Log::Error(who + std::to_string(samples.size()) + " samples are not a whole, non-zero " +
+                   "number of frames");
+        return nullptr;
+    }
+    // Play positions are ints of frames.
+    if (samples.size() / channels > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        Log::Error(who + "too long to play");
+        return nullptr;
+    }
+    return std::make_shared<const AudioClip>(Key{}, std::move(name), frequency, channels,
+                                             std::move(samples), std::move(resourcePath));
+}
+
+AudioClip::AudioClip(Key, std::string name, int frequency, int channels, std::vector<float> samples,
+                     std::string resourcePath)
+    : _name(std::move(name)),
+      _frequency(frequency),
+      _channels(channels),
+      _sampleCount(static_cast<int>(samples.size() / channels)),
+      _samples(std::move(samples)),
+      _resourcePath(std::move(resourcePath)) {}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// A decoded sound: immutable float samples shared by every source that plays it, so that
+// a clip stays valid for as long as anything holds it.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioClip;
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+class AudioClip {
+    struct Key {};
+
+  public:
+    /// A clip over interleaved samples (left, right for stereo), nominally in [-1, 1].
+    /// Null with an error logged when `frequency` is not positive, `channels` is not 1 or 2,
+    /// or the samples are empty or not a whole number of frames.
+    /// `resourcePath` is where the loader found it ("Sounds/shoot"); empty for made clips.
+    static AudioClipPtr Create(std::string name, int frequency, int channels,
+                               std::vector<float> samples, std::string resourcePath = {});
+
+    AudioClip(Key, std::string name, int frequency, int channels, std::vector<float> samples,
+              std::string resourcePath);
+
+    /// The file name without extension, for clips loaded from resources.
+    const std::string& Name() const { return _name; }
+    /// Sample frames per second, in Hz.
+    int Frequency() const { return _frequency; }
+    /// 1 (mono) or 2 (stereo).
+    int Channels() const { return _channels; }
+    /// Length in sample frames (one value per channel each).
+    int SampleCount() const { return _sampleCount; }
+    /// Length in seconds.
+    float LengthSeconds() const { return static_cast<float>(_sampleCount) / _frequency; }
+    /// Interleaved samples, SampleCount() * Channels() of them.
+    const std::vector<float>& Samples() const { return _samples; }
+    /// Resource path without extension, or empty for clips made in code.
+    const std::string& ResourcePath() const { return _resourcePath; }
+
+  private:
+    std::string _name;
+    int _frequency;
+    int _channels;
+    int _sampleCount;
+    std::vector<float> _samples;
+    std::string _resourcePath;
+};
+
+}  // namespace engine

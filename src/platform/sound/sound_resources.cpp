@@ -1,0 +1,156 @@
+#include "sound/sound_resources.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unordered_map>
+
+#include "base/log.h"
+#include "scene/resources.h"
+#include "sound/clip_decoders.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string>& AddedRoots() {
+    static std::vector<std::string> roots{HEARTSTRING_GENERATED_RESOURCE_DIR};
+    return roots;
+}
+
+struct CachedClip {
+    fs::file_time_type written;
+    std::uintmax_t size = 0;
+    AudioClipPtr clip;
+};
+
+// By file; an entry is decoded again when its file changed since.
+std::unordered_map<std::string, CachedClip>& Cache() {
+    static std::unordered_map<std::string, CachedClip> cache;
+    return cache;
+}
+
+bool IsClipFile(const fs::path& file) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".wav" || ext == ".ogg";
+}
+
+// Resource paths stay inside their folders.
+bool IsSafe(std::string_view path) {
+    const fs::path p{std::string(path)};
+    if (p.is_absolute()) return false;
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
+std::string Join(std::string_view folder, std::string_view name) {
+    std::string out(folder);
+    if (!out.empty() && out.back() != '/') out += '/';
+    out += name;
+    return out;
+}
+
+AudioClipPtr Decode(const fs::path& file, const std::string& resourcePath) {
+    std::error_code ec;
+    const auto written = fs::last_write_time(file, ec);
+    const auto size = fs::file_size(file, ec);
+    const std::string key = file.string();
+    auto& cache = Cache();
+    if (auto it = cache.find(key);
+        !ec && it != cache.end() && it->second.written == written && it->second.size == size)
+        return it->second.clip;
+
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    DecodedAudio audio;
+    std::string error;
+    if (!in.is_open() || in.bad())
+        error = "cannot be read";
+    else if (DecodeAudio(bytes, audio, error) && audio.samples.empty())
+        error = "holds no samples";
+    if (!error.empty()) {
+        Log::Error("SoundResources: skipped " + key + ": " + error);
+        return nullptr;
+    }
+    AudioClipPtr clip = AudioClip::Create(file.stem().string(), audio.frequency, audio.channels,
+                                          std::move(audio.samples), resourcePath);
+    if (!clip) {
+        Log::Error("SoundResources: skipped " + key);
+        return nullptr;
+    }
+    if (!ec) cache[key] = {written, size, clip};
+    return clip;
+}
+
+}  // namespace
+
+void SoundResources::AddRoot(std::string folder) {
+    auto& roots = AddedRoots();
+    if (std::find(roots.begin(), roots.end(), folder) == roots.end())
+        roots.push_back(std::move(folder));
+}
+
+void SoundResources::RemoveRoot(std::string_view folder) {
+    auto& roots = AddedRoots();
+    // The generated clips are the build's, not a caller's, to remove.
+    roots.erase(std::remove_if(roots.begin() + 1, roots.end(),
+                               [&](const std::string& r) { return r == folder; }),
+                roots.end());
+}
+
+std::vector<std::string> SoundResources::Roots() {
+    std::vector<std::string> roots = AddedRoots();
+    roots.push_back(Resources::Root());
+    return roots;
+}
+
+AudioClipPtr SoundResources::LoadClip(std::string_view path) {
+    if (path.empty() || !IsSafe(path)) {
+        Log::Error("SoundResources: '" + std::string(path) + "' is not a clip path");
+        return nullptr;
+    }
+    std::error_code ec;
+    for (const std::string& root : Roots()) {
+        for (const char* ext : {".wav", ".ogg"}) {
+            const fs::path file = Join(root, std::string(path) + ext);
+            if (fs::is_regular_file(file, ec)) return Decode(file, std::string(path));
+        }
+    }
+    Log::Error("SoundResources: no clip '" + std::string(path) +
+               "' (.wav or .ogg) in any sound folder");
+    return nullptr;
+}
+
+std::vector<AudioClipPtr> SoundResources::LoadFolder(std::string_view folder) {
+    std::vector<AudioClipPtr> clips;
+    if (!IsSafe(folder)) {
+        Log::Error("SoundResources: '" + std::string(folder) + "' is not a folder path");
+        return clips;
+    }
+    // By file name: the first folder that has a name wins, and the listing is sorted.
+    std::map<std::string, fs::path> files;
+    for (const std::string& root : Roots()) {
+        std::error_code ec;
+        const fs::path dir = Join(root, folder);
+        if (!fs::is_directory(dir, ec)) continue;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            std::error_code fileEc;
+            if (!entry.is_regular_file(fileEc) || !IsClipFile(entry.path())) continue;
+            files.emplace(entry.path().filename().string(), entry.path());
+        }
+    }
+    for (const auto& [name, file] : files) {
+        const std::string resourcePath = Join(folder, file.stem().string());
+        if (AudioClipPtr clip = Decode(file, resourcePath)) clips.push_back(std::move(clip));
+    }
+    return clips;
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+// Listing and loading clips by resource path across the searched folders.
+#include <gtest/gtest.h>
+
+#include "base/log.h"
+#include "clipgen/ogg_encoder.h"
+#include "sound/sound_fixture.h"
+#include "sound/sound_resources.h"
+
+namespace {
+
+using namespace soundtest;
+using engine::SoundResources::LoadClip;
+using engine::SoundResources::LoadFolder;
+
+std::vector<std::string> Names(const std::vector<engine::AudioClipPtr>& clips) {
+    std::vector<std::string> names;
+    for (const auto& c : clips) names.push_back(c->Name());
+    return names;
+}
+
+// Two searched folders: the first one's files hide same-named files of the second.
+class SoundResourcesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto first = _first.Path() / "Clips";
+        WriteFile(first / "b.wav", MakeWav(kPcm, 16, 1, 8000, Sine(300, 0.25f, 8000)));
+        WriteFile(first / "a.ogg", clipgen::EncodeOgg(Sine(300, 0.25f, 44100), 1, 44100));
+        WriteFile(first / "broken.wav", {'R', 'I', 'F', 'F', 0, 0});
+        WriteFile(first / "notes.txt", {'h', 'i'});
+        WriteFile(first / "Sub" / "c.wav", MakeWav(kPcm, 16, 1, 8000, Sine(300, 0.25f, 8000)));
+        const auto second = _second.Path() / "Clips";
+        WriteFile(second / "b.wav", MakeWav(kPcm, 16, 2, 8000, Sine(300, 0.25f, 8000, 0.5f, 2)));
+        WriteFile(second / "d.wav", MakeWav(kFloat, 32, 2, 16000, Sine(300, 0.5f, 16000, 0.5f, 2)));
+        engine::SoundResources::AddRoot(_first.Path().string());
+        engine::SoundResources::AddRoot(_second.Path().string());
+    }
+    void TearDown() override {
+        engine::SoundResources::RemoveRoot(_first.Path().string());
+        engine::SoundResources::RemoveRoot(_second.Path().string());
+    }
+    ScratchFolder _first, _second;
+};
+
+TEST_F(SoundResourcesTest, FolderListsItsOwnClipsSortedAndSkipsBrokenFiles) {
+    engine::LogCapture log;
+    const auto clips = LoadFolder("Clips/");
+    EXPECT_EQ(Names(clips), (std::vector<std::string>{"a", "b", "d"}));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "broken.wav"), 1);
+    ASSERT_EQ(clips.size(), 3u);
+    EXPECT_EQ(clips[1]->Channels(), 1) << "the first folder's b.wav hides the second's";
+    EXPECT_EQ(clips[2]->Frequency(), 16000);
+    EXPECT_FLOAT_EQ(clips[2]->LengthSeconds(), 0.5f);
+    EXPECT_EQ(clips[2]->SampleCount(), 8000);
+    EXPECT_EQ(clips[0]->ResourcePath(), "Clips/a");
+    EXPECT_EQ(Names(LoadFolder("Clips")), Names(clips)) << "the trailing slash is optional";
+    EXPECT_EQ(Names(LoadFolder("Clips/Sub/")), (std::vector<std::string>{"c"}));
+    EXPECT_TRUE(LoadFolder("Nowhere/").empty());
+}
+
+TEST_F(SoundResourcesTest, ClipsLoadByPathWithoutExtension) {
+    const engine::AudioClipPtr d = LoadClip("Clips/d");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Name(), "d");
+    EXPECT_EQ(LoadClip("Clips/a")->Frequency(), 44100);
+
+    engine::LogCapture log;
+    for (const char* bad : {"Clips/missing", "../Clips/d", "/Clips/d", "", "Clips/broken"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(LoadClip(bad), nullptr);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 5);
+    EXPECT_TRUE(LoadFolder("../").empty());
+}
+
+TEST_F(SoundResourcesTest, ClipsAreDecodedOnceUntilTheirFileChanges) {
+    const engine::AudioClipPtr before = LoadClip("Clips/d");
+    EXPECT_EQ(LoadFolder("Clips/")[2], before) << "listing again reuses the decoded clip";
+    WriteFile(_second.Path() / "Clips" / "d.wav",
+              MakeWav(kFloat, 32, 2, 16000, Sine(300, 0.75f, 16000, 0.5f, 2)));
+    const engine::AudioClipPtr after = LoadClip("Clips/d");
+    ASSERT_TRUE(after);
+    EXPECT_FLOAT_EQ(after->LengthSeconds(), 0.75f);
+}
+
+}  // namespace
