@@ -227,6 +227,25 @@ TEST_F(FrameLoopTest, ARequestedSceneLoadTakesEffectAtTheEndOfTheFrame) {
               (Log{"Fresh.FixedUpdate", "Fresh.Update", "Fresh.LateUpdate", "Render(loaded)"}));
 }
 
+TEST_F(FrameLoopTest, AnImmediateLoadAskedForMidFrameWaitsForTheEndOfTheFrame) {
+    // A button's click listener or a tween callback runs in a stage, not in a hook.
+    std::ofstream(folder / "Next.json")
+        << R"({"format": 1, "objects": [{"name": "Fresh", "components": [{"type": "LoopTicker"}]}]})";
+    AddTicker("Old");
+    bool asked = false;
+    Loop().AddSystem(FrameStage::Tweens, [&] {
+        if (!asked) engine::World::Current().LoadSceneNow("Next");
+        asked = true;
+    });
+    Loop().AddSystem(FrameStage::Render, [] {
+        Events().push_back(engine::World::Current().Find("Old") ? "Render(old)" : "Render");
+    });
+    Step();
+    EXPECT_EQ(Events(), (Log{"Old.FixedUpdate", "Old.Update", "Old.LateUpdate", "Render(old)",
+                             "Old.OnDestroy", "Old.~"}));
+    EXPECT_EQ(engine::World::Current().CurrentScene(), "Next");
+}
+
 TEST_F(FrameLoopTest, NoticesReachActiveEnabledBehavioursOnly) {
     AddTicker("On");
     AddTicker("Disabled")->SetEnabled(false);

@@ -53,6 +53,7 @@ void FrameLoop::RunFrame(float unscaledDelta) {
     // would otherwise stay in the accumulator for good and stop every later fixed step.
     const float dt = Time::UnscaledDeltaTime();
     _world.SetGameTime(Time::GameTime());
+    _world.BeginFrame();
 
     RunStage(FrameStage::Input);
 

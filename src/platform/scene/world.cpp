@@ -462,6 +462,7 @@ void World::DispatchQuit() {
 }
 
 void World::EndOfFrame() {
+    _inFrame = false;
     FreePending();
     if (_sceneRequested) {
         _sceneRequested = false;
@@ -480,7 +481,7 @@ void World::RequestSceneLoad(std::string path) {
 void World::RequestSceneReload() { RequestSceneLoad(_currentScene); }
 
 bool World::LoadSceneNow(std::string_view path) {
-    if (_dispatchDepth > 0) {
+    if (_dispatchDepth > 0 || _inFrame) {
         Log::Warning("World.LoadSceneNow: called during a frame; the load happens at its end");
         RequestSceneLoad(std::string(path));
         return true;

@@ -91,6 +91,9 @@ public:
     // --- frame dispatch (the frame loop calls these in order) ---------------------------
     /// Game time, for delayed destruction.
     void SetGameTime(double seconds) { _gameTime = seconds; }
+    /// Marks the start of a frame: from here to EndOfFrame a scene load waits for the end,
+    /// whoever asks for it (a hook, a routine, a stage callback).
+    void BeginFrame() { _inFrame = true; }
     void RunPendingStarts();
     void DispatchFixedUpdate();
     void DispatchUpdate();
@@ -181,6 +184,7 @@ private:
     int _sceneLoads = 0;
     double _gameTime = 0;
     int _dispatchDepth = 0;
+    bool _inFrame = false;
     bool _tearingDown = false;
     World* _previous = nullptr;
 };
