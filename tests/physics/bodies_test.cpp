@@ -162,6 +162,38 @@ TEST_F(BodiesTest, GravityFlagAndDamping) {
     EXPECT_LT(f->Velocity().y, -1.0f);
 }
 
+TEST_F(BodiesTest, BodiesColliderAndJointsComeFromATemplateFile) {
+    Ground();
+    const char* text = R"({"objects": [{
+        "id": 1, "name": "Crate", "position": [0, 3, 0],
+        "components": [
+            {"type": "RigidBody", "fields": {"_mass": 2, "_damping": 0.1}},
+            {"type": "BoxCollider", "fields": {"_size": [1, 1, 1], "_center": [0, 0, 0]}}],
+        "children": [{
+            "id": 2, "name": "Lid", "position": [0, 0.8, 0],
+            "components": [
+                {"type": "RigidBody", "fields": {"_mass": 0.5, "_isKinematic": false}},
+                {"type": "CapsuleCollider", "fields": {"_radius": 0.2, "_height": 1, "_direction": 0}},
+                {"type": "HingeJoint", "fields": {"_connectedBody": {"ref": 1}, "_anchor": [0, -0.2, 0],
+                    "_axis": [1, 0, 0], "_lowLimit": -30, "_highLimit": 30}}]}]}]})";
+    std::string error;
+    const engine::Template* t = host.GetWorld().LoadTemplateFromText("Crate", text, &error);
+    ASSERT_NE(t, nullptr) << error;
+    GameObject* first = engine::Instantiate(*t);
+    GameObject* second = engine::Instantiate(*t);
+    second->GetNode().SetPosition({4, 3, 0});
+    Step(120);
+    for (GameObject* crate : {first, second}) {
+        EXPECT_NEAR(crate->GetNode().Position().y, 0.5f, 0.03f);
+        auto* hinge = crate->GetNode().Child(0)->Owner().GetComponent<engine::HingeJoint>();
+        ASSERT_NE(hinge, nullptr);
+        // Each copy's lid hangs on its own crate.
+        EXPECT_EQ(hinge->ConnectedBody().Get(), crate->GetComponent<engine::RigidBody>());
+        EXPECT_LT(glm::length(hinge->WorldAnchor() - hinge->ConnectedWorldAnchor()), 0.01f);
+    }
+    EXPECT_EQ(engine::ListJoints(*physics).size(), 2u);
+}
+
 TEST_F(BodiesTest, BadValuesAreRefusedAndLogged) {
     engine::LogCapture log;
     GameObject* o = Object("Odd", {0, 0, 0});

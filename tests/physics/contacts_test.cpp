@@ -38,12 +38,18 @@ TEST_F(ContactsTest, KinematicCapsuleThroughStaticBoxBeginsStaysAndEndsOnce) {
     for (int i = 1; i <= 200; ++i) {
         body->MovePosition({0, 1, 0.05f * i});
         Step();
+        if (i > 1) {
+            ASSERT_NEAR(body->Velocity().z, 3.0f, 1e-3f) << "worked out from the moves";
+        }
         if (moverRec->Count("stay") == 1) {
             const auto contacts = engine::ListContacts(*physics);
             ASSERT_EQ(contacts.size(), 1u);
             EXPECT_FALSE(contacts[0].trigger);
             listed = (contacts[0].a == "Wall" && contacts[0].b == "Mover") ||
                      (contacts[0].a == "Mover" && contacts[0].b == "Wall");
+            const std::string text = engine::DescribePhysics(*physics);
+            EXPECT_NE(text.find("collider Wall: box"), std::string::npos) << text;
+            EXPECT_NE(text.find("body Mover (kinematic)"), std::string::npos) << text;
         }
     }
     EXPECT_TRUE(listed);
@@ -140,6 +146,11 @@ TEST_F(ContactsTest, FastKinematicBodyDoesNotSkipAThinWall) {
     Step();
     EXPECT_EQ(wallRec->Count("exit"), 1);
     EXPECT_NEAR(bullet->GetNode().Position().z, 3.0f, 1e-5f);
+
+    // Placing the node elsewhere is a jump, not a move: nothing on the way is touched.
+    bullet->GetNode().SetPosition({0, 0, 0});
+    Step(2);
+    EXPECT_EQ(wallRec->Count("enter"), 1);
 }
 
 TEST_F(ContactsTest, RestingBodyKeepsHearingStayAndSeparationEndsIt) {

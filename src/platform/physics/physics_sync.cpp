@@ -129,14 +129,16 @@ void PhysicsScene::SyncBodies(float seconds) {
         }
         btRigidBody& body = *b.body;
         if (b.kinematic) {
-            // Sent by a move, or following the node.
+            // Sent by a move, or following the node. Only a move is swept: a node that the
+            // game places elsewhere jumps there, touching nothing on the way (a player put
+            // on its start point must not hit everything in between).
             b.moved = rb._movePosition.has_value() || rb._moveRotation.has_value();
             const glm::vec3 p = rb._movePosition.value_or(np.position);
             const glm::quat q = rb._moveRotation.value_or(np.rotation);
             const btTransform to = BodyTransformAt(b, p, q);
             const btTransform& from = body.getWorldTransform();
             const float distance = (to.getOrigin() - from.getOrigin()).length();
-            if (b.minSize > 0.0f && distance > _settings.sweepShare * b.minSize)
+            if (b.moved && b.minSize > 0.0f && distance > _settings.sweepShare * b.minSize)
                 SweepKinematic(b, from, to, seconds);
             b.motion.pose = to;
             b.nodePosition = p;

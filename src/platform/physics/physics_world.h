@@ -64,8 +64,9 @@ class PhysicsWorld {
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
                  float maxDistance = kUnlimitedDistance, LayerMask layers = Layers::kAll,
                  TriggerQuery triggers = TriggerQuery::UseSetting);
-    /// The first collider that a sphere of `radius` units meets when swept along a ray; a
-    /// sphere that starts inside a collider hits it at distance 0.
+    /// The first collider that a sphere of `radius` units meets when swept along a ray. A
+    /// sphere that starts inside a collider hits it at distance 0, at the origin, with the
+    /// normal against the cast.
     bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                     RaycastHit& hit, float maxDistance = kUnlimitedDistance,
                     LayerMask layers = Layers::kAll,

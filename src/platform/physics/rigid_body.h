@@ -1,8 +1,9 @@
 #pragma once
 // A physics body on a scene object. Colliders on the same object and on child objects (up
 // to the next body) are its parts. A dynamic body is moved by the simulation and writes
-// its pose to its node after each step; a kinematic body follows its node, or goes where
-// MovePosition / MoveRotation send it in the next step.
+// its pose to its node after each step; a kinematic body follows its node (jumping where
+// the game puts it), or goes where MovePosition / MoveRotation send it in the next step
+// (swept, so that a fast move still touches a thin collider on its way).
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
@@ -38,7 +39,7 @@ class RigidBody final : public Component {
     float AngularDamping() const { return _angularDamping; }
     void SetAngularDamping(float perSecond);
 
-    /// Linear velocity of the body's node, in m/s.
+    /// Linear velocity of the centre of mass, in m/s; a kinematic body's comes from its moves.
     glm::vec3 Velocity() const;
     void SetVelocity(const glm::vec3& metresPerSecond);
     /// Angular velocity in radians per second, in world axes.
