@@ -135,11 +135,15 @@ TEST(Mixer, BackwardsPlaysTheClipInReverse) {
 
 TEST(Mixer, LoopsRunOnAcrossTheSeam) {
     // 50 periods of 480 Hz fill the clip exactly, so a loop without a gap or a jump is the
-    // same sine going on; at pitch 0.7 the seam falls between samples.
+    // same wave going on; at pitch 0.7 the seam falls between samples. A cosine, so the
+    // first sample is not a zero that a wrong seam could get right by chance.
+    std::vector<float> wave(5000);
+    for (std::size_t i = 0; i < wave.size(); ++i)
+        wave[i] = 0.5f * static_cast<float>(std::cos(2 * M_PI * 480 * double(i) / kRate));
     for (float pitch : {1.0f, 0.7f, -1.0f}) {
         SCOPED_TRACE(pitch);
         engine::Mixer mixer(kRate);
-        engine::Voice& v = Start(mixer, MakeClip(Sine(480, 50 / 480.0f, kRate, 0.5f)));
+        engine::Voice& v = Start(mixer, MakeClip(wave));
         v.loop = true;
         v.pitch = pitch;
         const std::vector<float> out = RenderAll(mixer, 4 * 5000);
@@ -148,7 +152,7 @@ TEST(Mixer, LoopsRunOnAcrossTheSeam) {
         const double hz = 480 * std::abs(pitch);
         const double step = 2 * M_PI * hz / kRate;
         for (std::size_t i = 1; i + 1 < out.size() / 2; ++i) {
-            // A sine's second difference is -step^2 times itself; a seam would break that.
+            // A sinusoid's second difference is -step^2 times itself; a seam breaks that.
             const double second = out[2 * (i + 1)] - 2.0 * out[2 * i] + out[2 * (i - 1)];
             worst =
                 std::max(worst, static_cast<float>(std::abs(second + step * step * out[2 * i])));
