@@ -266,20 +266,21 @@ void BM_WrapperStep(benchmark::State& state) {
     level.animated = animated;
     for (engine::GameObject* c : level.characters)
         level.characterHome.push_back(c->GetNode().Position());
-    for (int i = 0; i < 60; ++i) level.Step();  // settle
+    for (int i = 0; i < 120; ++i) level.Step();  // the ragdolls land and settle
     for (auto _ : state) level.Step();
     Counters(state, level.bodies.size() + kProps + 1, engine::ListJoints(*level.physics).size());
 }
-BENCHMARK(BM_WrapperStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// The same number of steps for both, so that both measure the same stretch of the scene.
+BENCHMARK(BM_WrapperStep)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 void BM_BareBulletStep(benchmark::State& state) {
     const bool animated = state.range(0) != 0;
     WrappedLevel level(animated);  // the source of the bodies, stepped no further
     BareLevel bare(level, animated);
-    for (int i = 0; i < 60; ++i) bare.Step();
+    for (int i = 0; i < 120; ++i) bare.Step();
     for (auto _ : state) bare.Step();
     Counters(state, bare.bodies.size() - 1, bare.constraints.size());
 }
-BENCHMARK(BM_BareBulletStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareBulletStep)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

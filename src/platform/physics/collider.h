@@ -24,6 +24,7 @@ enum class ColliderShape { Box, Sphere, Capsule };
 class Collider : public Component {
   public:
     ColliderShape Shape() const { return _shape; }
+    /// A trigger volume only reports what overlaps it; it pushes nothing.
     bool IsTrigger() const { return _isTrigger; }
     void SetTrigger(bool trigger);
     /// Centre in the node's local space, in units (scaled with the node).

@@ -24,6 +24,7 @@ enum class JointKind { ConeTwist, Hinge };
 class Joint : public Component {
   public:
     JointKind Kind() const { return _kind; }
+    /// The body at the other end; not set: a fixed point in the world.
     Handle<RigidBody> ConnectedBody() const { return _connectedBody; }
     void SetConnectedBody(Handle<RigidBody> body);
     /// Pivot in the own node's local space, in units.
