@@ -14,6 +14,7 @@ class AudioMixerGroup {
     static std::shared_ptr<AudioMixerGroup> Create(std::string name, float gain = 1.0f);
     AudioMixerGroup(Key, std::string name) : _name(std::move(name)) {}
 
+    /// For messages and scene files.
     const std::string& Name() const { return _name; }
     /// Linear factor on every source of the group: 1 leaves them unchanged, 0 silences.
     float Gain() const { return _gain; }

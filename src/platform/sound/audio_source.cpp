@@ -124,11 +124,13 @@ bool AudioSource::SetFrame(double frame, const char* what, double value) {
                    GetGameObject().Path());
         return false;
     }
-    if (Voice* v = LiveVoice())
+    if (Voice* v = LiveVoice()) {
         v->position = frame;
-    else
+        _seekedVoice = _voice;
+    } else {
         _startFrame = frame;
-    _positionSet = true;
+        _positionSet = true;
+    }
     return true;
 }
 
@@ -175,12 +177,13 @@ void AudioSource::Play() {
         v->clip = _clip;
         v->owner = Id();
         v->position = _positionSet ? _startFrame : RestartFrame();
-    } else if (!v->paused && !_positionSet) {
+    } else if (!v->paused && _seekedVoice.generation != _voice.generation) {
         v->position = RestartFrame();
     }
     v->paused = false;
     _positionSet = false;
     _startFrame = 0;
+    _seekedVoice = {};
     Apply();
 }
 
@@ -195,6 +198,7 @@ void AudioSource::UnPause() {
 void AudioSource::Stop() {
     if (SoundSystem* system = SoundSystem::Current()) system->GetMixer().Release(_voice);
     _voice = {};
+    _seekedVoice = {};
     _positionSet = false;
     _startFrame = 0;
 }

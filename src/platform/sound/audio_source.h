@@ -91,9 +91,11 @@ class AudioSource final : public Component {
     std::shared_ptr<AudioMixerGroup> _outputGroup;
 
     VoiceId _voice;
-    // Where the next Play starts when the position was set since the last start.
+    // Where the next Play starts, when the position was set while no voice played.
     double _startFrame = 0;
     bool _positionSet = false;
+    // The voice whose position was set since it started: Play then keeps that position.
+    VoiceId _seekedVoice;
 };
 
 }  // namespace engine

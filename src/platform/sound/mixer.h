@@ -22,6 +22,7 @@ class Mixer {
     /// Output frames per second, in Hz.
     explicit Mixer(int frequency);
 
+    /// Output frames per second, in Hz.
     int Frequency() const { return _frequency; }
 
     /// A voice with default settings, playing nothing until it has a clip.

@@ -12,6 +12,7 @@ class NullAudioDevice : public AudioDevice {
     /// Output frames per second, in Hz (non-positive: 48000).
     explicit NullAudioDevice(int frequency = 48000);
 
+    /// In Hz.
     int Frequency() const override { return _frequency; }
     /// The frames due by the real time of every frame so far, less those already asked for;
     /// rounding never accumulates, so 60 frames of 1/60 s give exactly one second.

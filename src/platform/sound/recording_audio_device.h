@@ -14,6 +14,7 @@ class RecordingAudioDevice final : public NullAudioDevice {
     explicit RecordingAudioDevice(const std::string& path, int frequency = 48000);
     ~RecordingAudioDevice() override;
 
+    /// Appends the frames to the file.
     void Submit(const float* stereo, int frames) override;
     bool Ok() const override { return _ok; }
     /// Finishes the file; false when any write failed.

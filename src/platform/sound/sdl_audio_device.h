@@ -28,6 +28,7 @@ class SdlAudioDevice final : public AudioDevice {
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
+    /// The settings' frequency, in Hz.
     int Frequency() const override;
     /// The frames that fill the buffer back up to `aheadSeconds` ahead of the device.
     int FramesWanted(float unscaledSeconds) override;

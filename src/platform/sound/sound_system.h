@@ -44,7 +44,9 @@ class SoundSystem {
     /// Renders `frames` frames now and hands them to the device.
     void Render(int frames);
 
+    /// Where the frames go; its Close finishes a recording.
     AudioDevice& Device() { return *_device; }
+    /// The voices that the sources play on.
     Mixer& GetMixer() { return _mixer; }
     /// Frames rendered since the system was made.
     std::int64_t FramesRendered() const { return _framesRendered; }
