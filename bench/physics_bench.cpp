@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_host.h"
 #include "physics/collider.h"
 #include "physics/debug_view.h"
 #include "physics/physics_world.h"
@@ -64,7 +63,7 @@ struct WrappedLevel {
         engine::RegisterPhysicsTypes();
         engine::PhysicsSettings settings;
         settings.allowSleep = false;
-        physics = std::make_unique<engine::PhysicsWorld>(host.GetWorld(), settings);
+        physics = std::make_unique<engine::PhysicsWorld>(world, settings);
         engine::GameObject* ground = engine::GameObject::Create("Ground");
         ground->GetNode().SetPosition({0, -0.5f, 0});
         ground->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
@@ -96,7 +95,6 @@ struct WrappedLevel {
         capsule->SetHeight(1.8f);
         this->player = player->AddComponent<engine::RigidBody>();
         this->player->SetKinematic(true);
-        host.Step();  // everything wakes and joins the physics world
     }
     void Step() {
         ++steps;
@@ -112,7 +110,8 @@ struct WrappedLevel {
         physics->DeliverContacts();
     }
 
-    heartstring::HeadlessHost host;
+    // A world of its own: only the physics steps, as in the bare level.
+    engine::World world;
     std::unique_ptr<engine::PhysicsWorld> physics;
     std::vector<engine::GameObject*> characters;
     std::vector<glm::vec3> characterHome;

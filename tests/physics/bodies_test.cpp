@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
+#include "loop/frame_loop.h"
 #include "loop/time.h"
 #include "physics/debug_view.h"
 #include "physics_fixture.h"
@@ -216,18 +217,21 @@ TEST_F(BodiesTest, BadValuesAreRefusedAndLogged) {
     Step(5);
 }
 
-TEST_F(BodiesTest, PhysicsWorldMadeLaterTakesWhatIsAlreadyThere) {
-    physics.reset();
-    GameObject* o = Object("Early", {0, 5, 0});
-    Sphere(o, 0.5f);
-    Body(o, false);
-    Step(10);
+TEST(PhysicsWorldMadeLater, TakesWhatIsAlreadyThere) {
+    engine::RegisterPhysicsTypes();
+    engine::World world;
+    engine::FrameLoop loop(world);
+    GameObject* o = GameObject::Create("Early");
+    o->GetNode().SetPosition({0, 5, 0});
+    o->AddComponent<engine::SphereCollider>();
+    o->AddComponent<engine::RigidBody>();
+    for (int i = 0; i < 10; ++i) loop.RunFrame(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(o->GetNode().Position().y, 5.0f) << "no physics yet";
-    physics = std::make_unique<engine::PhysicsWorld>(host.GetWorld());
-    physics->Install(host.Loop());
-    Step(10);
+    engine::PhysicsWorld physics(world);
+    physics.Install(loop);
+    for (int i = 0; i < 10; ++i) loop.RunFrame(1.0f / 60.0f);
     EXPECT_LT(o->GetNode().Position().y, 5.0f);
-    EXPECT_EQ(engine::ListColliders(*physics).size(), 1u);
+    EXPECT_EQ(engine::ListColliders(physics).size(), 1u);
 }
 
 }  // namespace

@@ -24,12 +24,16 @@ void Recorder::NoteTrigger(const char* kind, engine::Collider& c) {
 
 PhysicsTest::PhysicsTest() {
     engine::RegisterPhysicsTypes();
-    physics = std::make_unique<engine::PhysicsWorld>(host.GetWorld());
-    physics->Install(host.Loop());
+    physics = engine::PhysicsWorld::For(host.GetWorld());
+    if (!physics) {
+        _ownPhysics = std::make_unique<engine::PhysicsWorld>(host.GetWorld());
+        _ownPhysics->Install(host.Loop());
+        physics = _ownPhysics.get();
+    }
 }
 
 PhysicsTest::~PhysicsTest() {
-    physics.reset();
+    _ownPhysics.reset();
 }
 
 engine::GameObject* PhysicsTest::Object(const std::string& name, const glm::vec3& position,

@@ -60,7 +60,11 @@ class PhysicsTest : public ::testing::Test {
     void Step(int frames = 1) { host.Step(frames); }
 
     heartstring::HeadlessHost host;
-    std::unique_ptr<engine::PhysicsWorld> physics;
+    /// The host's physics world, or one of the fixture's own when the host has none.
+    engine::PhysicsWorld* physics = nullptr;
+
+  private:
+    std::unique_ptr<engine::PhysicsWorld> _ownPhysics;
 };
 
 }  // namespace physics_test
