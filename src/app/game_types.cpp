@@ -4,6 +4,7 @@
 #include "app/headless_host.h"
 #include "camera/camera_types.h"
 #include "fx/fx_types.h"
+#include "physics/physics_world.h"
 #include "ui/ui_types.h"
 #include "sdk/screenshot_taker.h"
 #include "sdk/storage_module.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes() {
     engine::RegisterAnimTypes();
     engine::RegisterFxTypes();
     engine::RegisterCameraTypes();
+    engine::RegisterPhysicsTypes();
     engine::RegisterSoundTypes();
     LumetraSDK::StorageModule::StaticType();
     LumetraSDK::ScreenShotTaker::StaticType();

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/screen.h"
+#include "camera/camera.h"
 #include "core/awake_static.h"
 #include "base/random.h"
 #include "loop/time.h"
@@ -41,6 +42,17 @@ HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
     _loop->AddSystem(engine::FrameStage::Input, [this] { engine::Pointer::Sample(_frame); });
     // After the pointer is sampled, so a click lands in the frame of its release; the
     // animation before tweens, so a tween of a bone wins over the pose.
+    _physics = std::make_unique<engine::PhysicsWorld>(*_world);
+    _physics->Install(*_loop);
+    // Presses on colliders are found along the main camera's ray through the pointer.
+    _physics->SetPointerRaySource([](glm::vec2 point, glm::vec3& origin, glm::vec3& direction) {
+        const engine::Camera* camera = engine::Camera::Main();
+        if (!camera) return false;
+        const engine::ScreenRay ray = camera->ScreenPointToRay(point);
+        origin = ray.origin;
+        direction = ray.direction;
+        return true;
+    });
     _ui = engine::UiSystem::Install(*_loop);
     _anim = engine::AnimSystem::Install(*_loop);
     _fx = engine::FxSystem::Install(*_loop);
@@ -61,6 +73,7 @@ HeadlessHost::~HeadlessHost() {
     _fx.reset();
     _anim.reset();
     _ui.reset();
+    _physics.reset();
     _loop.reset();
     _world.reset();
     _sound.reset();  // after the world, whose sources stop on their way out

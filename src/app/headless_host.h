@@ -13,6 +13,7 @@
 #include "ui/ui_system.h"
 #include "anim/anim_system.h"
 #include "fx/fx_system.h"
+#include "physics/physics_world.h"
 #include "tween/tween_system.h"
 
 namespace heartstring {
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<engine::World> _world;
     std::unique_ptr<engine::FrameLoop> _loop;
     std::shared_ptr<engine::ScriptedPointer> _pointer;
+    std::unique_ptr<engine::PhysicsWorld> _physics;
     std::unique_ptr<engine::UiSystem> _ui;
     std::unique_ptr<engine::AnimSystem> _anim;
     std::unique_ptr<engine::FxSystem> _fx;
