@@ -5,6 +5,8 @@
 #include "camera/camera_types.h"
 #include "fx/fx_types.h"
 #include "physics/physics_world.h"
+#include "render/look/look_types.h"
+#include "render/render_types.h"
 #include "ui/ui_types.h"
 #include "sdk/screenshot_taker.h"
 #include "sdk/storage_module.h"
@@ -19,6 +21,8 @@ void RegisterGameTypes() {
     engine::RegisterCameraTypes();
     engine::RegisterPhysicsTypes();
     engine::RegisterSoundTypes();
+    engine::RegisterRenderTypes();
+    look::RegisterLookTypes();
     LumetraSDK::StorageModule::StaticType();
     LumetraSDK::ScreenShotTaker::StaticType();
 }

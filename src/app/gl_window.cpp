@@ -1,9 +1,9 @@
 #include "app/gl_window.h"
 
 #include <algorithm>
-#include <glm/common.hpp>
 #include <cstdlib>
 #include <cstring>
+#include <glm/common.hpp>
 
 namespace heartstring {
 namespace {
@@ -45,8 +45,8 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowSettings& settings, std::st
 
     glm::ivec2 size = glm::max(settings.size, glm::ivec2(1));
     SDL_Rect usable;
-    if (settings.fitDisplay && !ShowsNothing(driver) && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
-        usable.h > 0 && usable.w > 0) {
+    if (settings.fitDisplay && !ShowsNothing(driver) &&
+        SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
         // Leave room for the title bar; keep the phone's shape.
         const float fit = std::min({1.0f, (usable.h - 48) / static_cast<float>(size.y),
                                     usable.w / static_cast<float>(size.x)});

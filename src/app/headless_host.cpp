@@ -36,6 +36,8 @@ HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
     if (settings.seed) engine::Random::Seed(*settings.seed);
     _world = std::make_unique<engine::World>();
     _loop = std::make_unique<engine::FrameLoop>(*_world);
+    // First into the loop, so that its stage stamps enclose the physics and rope systems.
+    _stats = std::make_unique<engine::FrameStats>(*_loop);
     _pointer = std::make_shared<engine::ScriptedPointer>();
     engine::Pointer::Reset();
     engine::Pointer::SetSource(_pointer);
@@ -74,6 +76,7 @@ HeadlessHost::~HeadlessHost() {
     _anim.reset();
     _ui.reset();
     _physics.reset();
+    _stats.reset();
     _loop.reset();
     _world.reset();
     _sound.reset();  // after the world, whose sources stop on their way out
@@ -109,6 +112,11 @@ void HeadlessHost::Step(int frames) {
         ++_frame;
         _loop->RunFrame(_settings.frameSeconds);
     }
+}
+
+void HeadlessHost::RunFrame(float seconds) {
+    ++_frame;
+    _loop->RunFrame(seconds);
 }
 
 void HeadlessHost::Quit() {

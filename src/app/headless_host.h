@@ -8,6 +8,7 @@
 
 #include "input/pointer.h"
 #include "loop/frame_loop.h"
+#include "render/frame_stats.h"
 #include "scene/world.h"
 #include "sound/sound_system.h"
 #include "ui/ui_system.h"
@@ -46,6 +47,8 @@ public:
     bool LoadScene(const std::string& path);
     /// Runs `frames` frames of the fixed duration.
     void Step(int frames = 1);
+    /// Runs one frame that lasted `seconds` of real time (the window host's clock).
+    void RunFrame(float seconds);
     /// Focus, pause and quit notices, as the window would send them.
     void Focus(bool hasFocus) { _loop->NotifyFocus(hasFocus); }
     void Pause(bool paused) { _loop->NotifyPause(paused); }
@@ -56,11 +59,14 @@ public:
     engine::FrameLoop& Loop() { return *_loop; }
     engine::SoundSystem& Sound() { return *_sound; }
     long long Frame() const { return _frame; }
+    /// Where the frames' time goes, for the developer overlay.
+    engine::FrameStats& Stats() { return *_stats; }
 
 private:
     HostSettings _settings;
     std::unique_ptr<engine::World> _world;
     std::unique_ptr<engine::FrameLoop> _loop;
+    std::unique_ptr<engine::FrameStats> _stats;
     std::shared_ptr<engine::ScriptedPointer> _pointer;
     std::unique_ptr<engine::PhysicsWorld> _physics;
     std::unique_ptr<engine::UiSystem> _ui;

@@ -1,8 +1,8 @@
-// heartstring: the game. Until the window host exists it plays headless and says so.
-#include <chrono>
+// heartstring: the game, in a window (or headless with --headless).
 #include <cstdio>
-#include <thread>
+#include <memory>
 
+#include "app/desktop_host.h"
 #include "app/headless_host.h"
 #include "app/options.h"
 #include "base/log.h"
@@ -22,18 +22,17 @@ int main(int argc, char** argv) {
     }
     // Options whose modules are still to come.
     for (const auto& [given, name] : {std::pair{o.bot, "--bot"},
-                                      std::pair{o.level.has_value(), "--level"},
-                                      std::pair{o.screenshot.has_value(), "--screenshot"}}) {
+                                      std::pair{o.level.has_value(), "--level"}}) {
         if (given) {
             std::fprintf(stderr, "heartstring: %s is not available in this build yet\n", name);
             return 2;
         }
     }
-    // No window yet: without --headless the game still plays, headless, at real speed.
-    const bool paced = !o.headless;
-    if (paced)
-        std::fprintf(stderr, "heartstring: this build has no window yet; playing headless "
-                             "(stop with Ctrl+C, or pass --frames N)\n");
+    if (o.headless && o.screenshot) {
+        std::fprintf(stderr, "heartstring: --screenshot needs the window's frames: leave out "
+                             "--headless (without a display, set SDL_VIDEODRIVER=offscreen)\n");
+        return 2;
+    }
 
     HostSettings settings;
     settings.seed = o.seed;
@@ -51,7 +50,19 @@ int main(int argc, char** argv) {
             engine::Log::Error("heartstring: " + saveError + "; progress will not be kept");
     }
     settings.recordAudio = o.recordAudio.value_or("");
-    HeadlessHost host(settings);
+    std::unique_ptr<DesktopHost> desktop;
+    std::unique_ptr<HeadlessHost> headless;
+    if (!o.headless) {
+        std::string error;
+        desktop = DesktopHost::Open(settings, DesktopSettings{}, error);
+        if (!desktop) {
+            std::fprintf(stderr, "heartstring: %s\n", error.c_str());
+            return 1;
+        }
+    } else {
+        headless = std::make_unique<HeadlessHost>(settings);
+    }
+    HeadlessHost& host = desktop ? desktop->Game() : *headless;
     if (!host.Sound().Device().Ok()) {
         std::fprintf(stderr, "heartstring: --record-audio: cannot create %s\n",
                      settings.recordAudio.c_str());
@@ -59,16 +70,13 @@ int main(int argc, char** argv) {
     }
     if (!host.LoadFirstScene()) return 1;
 
-    const auto frame = std::chrono::duration<double>(1.0 / 60.0);
-    auto next = std::chrono::steady_clock::now();
-    for (long long n = 0; !o.frames || n < *o.frames; ++n) {
-        host.Step();
-        if (paced) {
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
-            std::this_thread::sleep_until(next);
-        }
+    if (desktop) {
+        desktop->Run(o.frames);  // ends with the quit notice, also when the window closes
+        if (o.screenshot && !desktop->Screenshot(*o.screenshot)) return 1;
+    } else {
+        for (long long n = 0; !o.frames || n < *o.frames; ++n) host.Step();
+        host.Quit();
     }
-    host.Quit();
     if (o.recordAudio && !host.Sound().Device().Close()) {
         std::fprintf(stderr, "heartstring: --record-audio: %s is incomplete\n",
                      o.recordAudio->c_str());

@@ -1,0 +1,119 @@
+#include "app/desktop_host.h"
+
+#include <chrono>
+#include <thread>
+
+#include "base/log.h"
+#include "base/screen.h"
+#include "loop/time.h"
+#include "render/dev_overlay.h"
+
+namespace heartstring {
+
+std::string NoDisplayAdvice() {
+    return "run with --headless, or set SDL_VIDEODRIVER=offscreen to draw without a display";
+}
+
+std::unique_ptr<DesktopHost> DesktopHost::Open(const HostSettings& host,
+                                               const DesktopSettings& desktop, std::string& error) {
+    std::unique_ptr<DesktopHost> d(new DesktopHost());
+    d->_window = GlWindow::Open(desktop.window, error);
+    if (!d->_window) {
+        if (error.starts_with("no display")) error += ": " + NoDisplayAdvice();
+        return nullptr;
+    }
+    d->_renderer = engine::Renderer::Create(desktop.render);
+    if (!d->_renderer) {
+        error = "the renderer cannot start on this graphics driver (see the log above)";
+        return nullptr;
+    }
+    HostSettings settings = host;
+    settings.screenSize = glm::vec2(d->_window->DrawableSize());
+    d->_game = std::make_unique<HeadlessHost>(settings);
+    d->_pointer = std::make_shared<engine::DevicePointer>();
+    engine::Pointer::SetSource(d->_pointer);
+    d->_events = std::make_unique<WindowEvents>(*d->_pointer, *d);
+    DesktopHost* self = d.get();
+    d->_renderSystem =
+        d->_game->Loop().AddSystem(engine::FrameStage::Render, [self] { self->Draw(); });
+    return d;
+}
+
+DesktopHost::~DesktopHost() {
+    if (_game) {
+        Quit();
+        _game->Loop().RemoveSystem(_renderSystem);
+    }
+    _game.reset();  // the world goes before the renderer and its context
+    _renderer.reset();
+    _window.reset();
+}
+
+bool DesktopHost::PumpEvents() {
+    _events->SetSizes(_window->WindowSize(), _window->DrawableSize());
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) _events->Handle(e);
+    return !_quitRequested;
+}
+
+void DesktopHost::Draw() {
+    const auto start = std::chrono::steady_clock::now();
+    if (_overlay)
+        _renderer->SetOverlayText(
+            engine::DevOverlayText(_game->Stats(), _renderer->Stats(), _game->GetWorld()));
+    else
+        _renderer->SetOverlayText({});
+    _renderer->Render(_window->DrawableSize());
+    _renderSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+}
+
+void DesktopHost::RunFrame(float seconds) {
+    engine::Screen::SetSize(glm::vec2(_window->DrawableSize()));
+    _game->RunFrame(seconds);
+    _window->Swap();
+    _game->Stats().EndFrame(seconds, _renderSeconds);
+}
+
+long long DesktopHost::Run(std::optional<long long> frames) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    long long run = 0;
+    while (!frames || run < *frames) {
+        if (!PumpEvents()) break;
+        if (_events->Minimised()) {
+            // Paused like a phone in the background: no frames until the window is back.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = Clock::now();
+            continue;
+        }
+        const auto start = Clock::now();
+        RunFrame(std::chrono::duration<float>(start - last).count());
+        last = start;
+        ++run;
+        int cap = engine::Time::TargetFrameRate();
+        if (cap <= 0 && !_window->HasVsync()) cap = 60;
+        if (cap > 0)
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(1.0 / cap)));
+    }
+    Quit();
+    return run;
+}
+
+void DesktopHost::Quit() {
+    if (_quitSent) return;
+    _quitSent = true;
+    _game->Quit();
+}
+
+bool DesktopHost::Screenshot(const std::filesystem::path& file) {
+    std::string error;
+    if (!_renderer->WriteScreenshot(file, error)) {
+        engine::Log::Error("heartstring: cannot write the screenshot " + file.string() + ": " +
+                           error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace heartstring

@@ -1,0 +1,108 @@
+#include "render/look/character_look.h"
+
+#include "anim/animator.h"
+#include "anim/skeleton.h"
+#include "render/look/character_builder.h"
+#include "render/look/look_clips.h"
+#include "render/look/shape_kit.h"
+#include "scene/fields.h"
+
+namespace look {
+namespace {
+
+engine::HumanoidMap Humanoid() {
+    engine::HumanoidMap m;
+    m.hips = "spine";
+    m.spine = "spine.001";
+    m.chest = "spine.003";
+    m.neck = "spine.004";
+    m.head = "spine.006";
+    m.leftUpperArm = "upper_arm.L";
+    m.leftLowerArm = "forearm.L";
+    m.leftHand = "hand.L";
+    m.rightUpperArm = "upper_arm.R";
+    m.rightLowerArm = "forearm.R";
+    m.rightHand = "hand.R";
+    m.leftUpperLeg = "thigh.L";
+    m.leftLowerLeg = "shin.L";
+    m.leftFoot = "foot.L";
+    m.rightUpperLeg = "thigh.R";
+    m.rightLowerLeg = "shin.R";
+    m.rightFoot = "foot.R";
+    return m;
+}
+
+}  // namespace
+
+void LookPart::Describe(engine::FieldTable<LookPart>& t) {
+    t.Field("part", &LookPart::part);
+    t.Field("color", &LookPart::color);
+}
+
+const engine::TypeInfo& CharacterLook::StaticType() {
+    return engine::DefineType<CharacterLook>(
+        "CharacterLook", [](engine::FieldTable<CharacterLook>& t) {
+            t.Field("_kind", &CharacterLook::_kind);
+            t.Field("_variant", &CharacterLook::_variant);
+            t.Field("_mood", &CharacterLook::_mood);
+            t.Field("_startState", &CharacterLook::_startState);
+            t.Field("_addAnimator", &CharacterLook::_addAnimator);
+            t.Field("_parts", &CharacterLook::_parts);
+            t.Field("_rain", &CharacterLook::_rain);
+            t.Field("_cloud", &CharacterLook::_cloud);
+        });
+}
+
+void CharacterLook::Awake() {
+    Build();
+}
+
+void CharacterLook::Build() {
+    engine::GameObject& root = GetGameObject();
+    // A clone arrives with its bones, parts and effects already made.
+    if (!root.GetNode().Find("spine")) CharacterBuilder::Build(*this);
+
+    auto* skeleton = root.GetComponent<engine::Skeleton>();
+    if (!skeleton) {
+        skeleton = root.AddComponent<engine::Skeleton>();  // binds the bones as it wakes
+        if (skeleton) skeleton->SetHumanoid(Humanoid());
+    } else {
+        skeleton->BindHierarchy();
+        if (skeleton->Humanoid().chest.empty()) skeleton->SetHumanoid(Humanoid());
+    }
+    auto* animator = root.GetComponent<engine::Animator>();
+    if (!animator && _addAnimator) {
+        animator = root.AddComponent<engine::Animator>();
+        if (animator)
+            animator->SetController(_kind == LookKind::Archer ? ArcherController()
+                                                              : CharacterController());
+    } else if (animator && !animator->CurrentState().empty()) {
+        // Its state began before the bones existed: begin it again to find them.
+        animator->Play(animator->CurrentState());
+    }
+    if (animator && !_startState.empty()) animator->Play(_startState);
+    if (_mood == LookMood::Sad) SetMood(LookMood::Sad);
+    ShowSad(_rain.IsAlive() && _rain->IsPlaying());
+}
+
+void CharacterLook::SetMood(LookMood mood) {
+    engine::ParticleEffect* rain = _rain.Get();
+    if (!rain) return;
+    if (mood == LookMood::Sad && !rain->IsPlaying()) rain->Play();
+    if (mood == LookMood::Happy) rain->Stop();
+}
+
+void CharacterLook::LateUpdate() {
+    const engine::ParticleEffect* rain = _rain.Get();
+    const bool sad = rain && rain->IsActiveAndEnabled() && rain->IsPlaying();
+    if (sad != _shownSad) ShowSad(sad);
+}
+
+void CharacterLook::ShowSad(bool sad) {
+    _shownSad = sad;
+    for (const LookPart& p : _parts)
+        if (engine::MeshRenderer* r = p.part.Get()) r->SetColor(sad ? Greyed(p.color) : p.color);
+    if (engine::GameObject* cloud = _cloud.Get()) cloud->SetActive(sad);
+}
+
+}  // namespace look

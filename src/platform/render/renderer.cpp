@@ -1,0 +1,200 @@
+#include "render/renderer.h"
+
+#include <chrono>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "base/log.h"
+#include "camera/camera.h"
+#include "device/screen_capture.h"
+#include "render/frame_target.h"
+#include "render/gl.h"
+#include "render/mesh_pass.h"
+#include "render/overlay_pass.h"
+#include "render/png_file.h"
+#include "render/screen_controls.h"
+#include "render/shadow_map.h"
+#include "render/sprite_pass.h"
+#include "scene/world.h"
+#include "ui/world_text.h"
+
+namespace engine {
+
+struct Renderer::Passes {
+    explicit Passes(const RenderSettings& s)
+        : settings(s),
+          font(Font::Default()),
+          overlay(SpriteAtlas::Default(), font.get()),
+          shadows(s.shadowMapSize),
+          target(s.samples) {}
+
+    RenderSettings settings;
+    std::shared_ptr<const Font> font;
+    MeshPass meshes;
+    SpritePass sprites;
+    OverlayPass overlay;
+    ShadowMap shadows;
+    FrameTarget target;
+    SceneFrame scene;
+    RopeLines ropes;
+    OverlayBatch screen, worldTexts;
+    ScreenControlCollector controls;
+    std::vector<TextQuad> scratch;
+};
+
+std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings) {
+    if (!glGetString(GL_VERSION)) {
+        Log::Error("Renderer: there is no current OpenGL ES context");
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->_passes = std::make_unique<Passes>(settings);
+    if (!r->_passes->meshes.IsValid() || !r->_passes->sprites.IsValid() ||
+        !r->_passes->overlay.IsValid()) {
+        Log::Error("Renderer: the shaders could not be built; nothing will be drawn");
+        return nullptr;
+    }
+    Renderer* self = r.get();
+    ScreenCapture::SetGrabber([self](const std::filesystem::path& file, std::string& error) {
+        return self->WriteScreenshot(file, error);
+    });
+    return r;
+}
+
+Renderer::~Renderer() {
+    ScreenCapture::SetGrabber({});
+}
+
+void Renderer::Render(glm::ivec2 pixels, unsigned int window) {
+    const auto start = std::chrono::steady_clock::now();
+    Passes& p = *_passes;
+    _stats = {};
+    if (!p.target.Begin(pixels)) return;
+    pixels = glm::max(pixels, glm::ivec2(1));
+
+    World* world = World::CurrentOrNull();
+    const Camera* camera = world ? Camera::Main() : nullptr;
+    const glm::vec3 eye = camera ? camera->GetNode().Position() : glm::vec3(0.0f);
+    if (world)
+        GatherScene(*world, eye, p.scene);
+    else
+        p.scene.Clear();
+
+    FrameLighting l;
+    l.cameraPosition = eye;
+    l.sun = p.scene.sun;
+    l.environment = p.scene.environment;
+    const glm::vec3 clear = l.environment.skyHorizon;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    int calls = 0;
+    if (camera) {
+        const glm::mat4 view = camera->ViewMatrix();
+        l.viewProj = camera->ProjectionMatrix() * view;
+        l.inverseViewProj = glm::inverse(l.viewProj);
+        l.mirroredView = glm::determinant(glm::mat3(view)) < 0.0f;
+        RopeDrawing::Collect(p.ropes);
+        p.meshes.PrepareTubes(p.ropes);
+
+        if (p.shadows.IsValid() && l.sun.shadowStrength > 0.0f) {
+            p.shadows.Fit(eye, camera->GetNode().Forward(), glm::radians(camera->FieldOfView()),
+                          camera->Aspect(), p.settings.shadowDistance, l.sun.direction);
+            p.shadows.BeginDrawing();
+            glEnable(GL_DEPTH_TEST);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 3.0f);
+            calls += p.meshes.DrawShadows(p.scene.opaque, p.shadows.ViewProjection(), false);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            p.target.Begin(pixels);
+            l.shadows = &p.shadows;
+        }
+
+        calls += p.meshes.DrawSky(l);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_BLEND);
+        calls += p.meshes.DrawMeshes(p.scene.opaque, l);
+        calls += p.meshes.DrawTubes(l);
+
+        // See-through things: over what is solid, never hiding each other's depth.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -2.0f);
+        calls += p.sprites.DrawBlobs(p.scene.blobs, l.viewProj);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        calls += p.meshes.DrawMeshes(p.scene.transparent, l);
+        calls += p.sprites.DrawParticles(p.scene.particles, l.viewProj, camera->GetNode().Right(),
+                                         camera->GetNode().Up());
+        p.worldTexts.Clear();
+        if (p.font) {
+            for (const WorldTextDraw& t : p.scene.texts) {
+                const std::size_t first = p.worldTexts.Size();
+                p.worldTexts.AddText(*p.font, t.text->Text(), t.text->FontSize(), PixelRect{},
+                                     t.text->Alignment(), false, t.text->Color());
+                p.worldTexts.TransformFrom(first, t.transform);
+            }
+        }
+        calls += p.overlay.Draw(p.worldTexts, l.viewProj);
+        glDepthMask(GL_TRUE);
+    } else if (!_warnedNoCamera) {
+        _warnedNoCamera = true;
+        Log::Warning(
+            "Renderer: the scene has no main camera (a Camera on an object tagged "
+            "MainCamera); only the screen controls are drawn");
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    p.screen.Clear();
+    if (world) p.controls.Collect(p.font.get(), SpriteAtlas::Default(), p.screen);
+    if (!_overlayText.empty() && p.font) {
+        // Sized for the screen's height, so that it reads the same on any phone.
+        const float line = 24.0f * static_cast<float>(pixels.y) / 1280.0f;
+        const float margin = line * 0.5f;
+        const PixelRect box{
+            {margin, 0.0f},
+            {static_cast<float>(pixels.x) - margin, static_cast<float>(pixels.y) - margin}};
+        p.scratch.clear();
+        const TextBlock block = LayoutText(*p.font, _overlayText, line, box,
+                                           TextAlignment::UpperLeft, false, p.scratch);
+        p.screen.AddRect({block.bounds.min - margin * 0.6f, block.bounds.max + margin * 0.6f},
+                         {0.05f, 0.04f, 0.12f, 0.6f});
+        p.screen.AddText(*p.font, _overlayText, line, box, TextAlignment::UpperLeft, false,
+                         {0.85f, 1.0f, 0.85f, 1.0f});
+    }
+    const glm::mat4 pixelSpace = glm::ortho(0.0f, static_cast<float>(pixels.x), 0.0f,
+                                            static_cast<float>(pixels.y), -1.0f, 1.0f);
+    calls += p.overlay.Draw(p.screen, pixelSpace);
+    glDisable(GL_BLEND);
+
+    p.target.Finish(window);
+    _stats.drawCalls = calls;
+    _stats.triangles = p.meshes.TakeTriangles() +
+                       static_cast<long long>(p.scene.particles.size() + p.scene.blobs.size()) * 2 +
+                       static_cast<long long>(p.screen.Size() + p.worldTexts.Size()) / 3;
+    _stats.meshes = static_cast<int>(p.scene.opaque.size() + p.scene.transparent.size());
+    _stats.particles = static_cast<int>(p.scene.particles.size());
+    _stats.objects = p.scene.objects;
+    _stats.cpuMilliseconds =
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool Renderer::ReadFrame(std::vector<std::uint8_t>& rgba, glm::ivec2& size) const {
+    return _passes->target.Read(rgba, size);
+}
+
+bool Renderer::WriteScreenshot(const std::filesystem::path& file, std::string& error) const {
+    std::vector<std::uint8_t> rgba;
+    glm::ivec2 size;
+    if (!ReadFrame(rgba, size)) {
+        error = "no frame has been drawn yet";
+        return false;
+    }
+    return WritePng(file, rgba, size, error);
+}
+
+}  // namespace engine

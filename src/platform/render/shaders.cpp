@@ -1,0 +1,223 @@
+#include "render/shaders.h"
+
+namespace engine::shaders {
+
+const char* const kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in float a_stretch;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
+uniform float u_stretch;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_light;
+void main() {
+    vec3 p = a_position + vec3(0.0, a_stretch * u_stretch, 0.0);
+    vec4 world = u_model * vec4(p, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normalMatrix * a_normal;
+    v_light = u_lightViewProj * world;
+    gl_Position = u_viewProj * world;
+}
+)";
+
+const char* const kMeshFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_light;
+uniform vec4 u_color;
+uniform float u_emission;
+uniform float u_gloss;
+uniform vec3 u_toSun;
+uniform vec3 u_sunColor;
+uniform vec3 u_skyAmbient;
+uniform vec3 u_groundAmbient;
+uniform vec3 u_cameraPos;
+uniform vec3 u_fogColor;
+uniform vec2 u_fog;
+uniform sampler2DShadow u_shadowMap;
+uniform float u_shadowStrength;
+uniform float u_shadowSoftness;
+uniform vec2 u_shadowTexel;
+out vec4 o_color;
+
+// Twelve taps on a disc, turned per pixel so that the soft edge shows no bands.
+const vec2 kTaps[12] = vec2[](
+    vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
+    vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
+    vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+
+float SunVisibility(vec3 n) {
+    vec3 c = v_light.xyz / v_light.w * 0.5 + 0.5;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    float facing = clamp(dot(n, u_toSun), 0.0, 1.0);
+    float bias = mix(0.0025, 0.0006, facing);
+    float angle = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) * 6.2831;
+    mat2 turn = mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
+    float lit = 0.0;
+    for (int i = 0; i < 12; ++i) {
+        vec2 o = turn * kTaps[i] * u_shadowTexel * u_shadowSoftness;
+        lit += texture(u_shadowMap, vec3(c.xy + o, c.z - bias));
+    }
+    return lit / 12.0;
+}
+
+void main() {
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toEye = normalize(u_cameraPos - v_world);
+    float ndl = dot(n, u_toSun);
+    // Light wraps a little past the terminator: soft, friendly shading.
+    float diffuse = clamp((ndl + 0.25) / 1.25, 0.0, 1.0);
+    float sun = mix(1.0, SunVisibility(n), u_shadowStrength) * step(0.0, ndl + 0.25);
+    vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
+    vec3 base = u_color.rgb;
+    vec3 color = base * (ambient + u_sunColor * diffuse * sun);
+    vec3 h = normalize(u_toSun + toEye);
+    color += u_sunColor * pow(max(dot(n, h), 0.0), 40.0) * u_gloss * 0.5 * sun;
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+    color += u_skyAmbient * rim * 0.22;
+    color = mix(color, base * 1.15, u_emission);
+    // Bright but never burnt: what passes 0.75 rolls off smoothly toward white.
+    vec3 over = max(color - 0.75, 0.0);
+    color = min(color, 0.75) + 0.25 * (1.0 - exp(-over * 4.0));
+    float haze = smoothstep(u_fog.x, u_fog.y, length(u_cameraPos - v_world));
+    color = mix(color, u_fogColor, haze);
+    o_color = vec4(color, u_color.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in float a_stretch;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+uniform float u_stretch;
+void main() {
+    vec3 p = a_position + vec3(0.0, a_stretch * u_stretch, 0.0);
+    gl_Position = u_viewProj * (u_model * vec4(p, 1.0));
+}
+)";
+
+const char* const kShadowFragment = R"(#version 300 es
+precision mediump float;
+out vec4 o_color;
+void main() { o_color = vec4(1.0); }
+)";
+
+const char* const kSkyVertex = R"(#version 300 es
+out vec2 v_ndc;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_ndc;
+uniform mat4 u_inverseViewProj;
+uniform vec3 u_cameraPos;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_toSun;
+uniform vec3 u_sunColor;
+out vec4 o_color;
+void main() {
+    vec4 far = u_inverseViewProj * vec4(v_ndc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - u_cameraPos);
+    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 color = mix(u_horizon, u_top, pow(up, 0.55));
+    float glow = pow(max(dot(dir, u_toSun), 0.0), 12.0);
+    color += u_sunColor * glow * 0.25;
+    o_color = vec4(color, 1.0);
+}
+)";
+
+const char* const kSpriteVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 a_centreSize;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProj;
+uniform vec3 u_right;
+uniform vec3 u_up;
+out vec2 v_corner;
+out vec4 v_color;
+void main() {
+    v_corner = a_corner;
+    v_color = a_color;
+    vec3 p = a_centreSize.xyz + (u_right * a_corner.x + u_up * a_corner.y) * (0.5 * a_centreSize.w);
+    gl_Position = u_viewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const kSpriteFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_corner;
+in vec4 v_color;
+uniform float u_softness;
+out vec4 o_color;
+void main() {
+    float r = length(v_corner);
+    float a = 1.0 - smoothstep(1.0 - u_softness, 1.0, r);
+    if (a <= 0.0) discard;
+    // A touch of shine toward the top-left of each particle.
+    float shine = (1.0 - u_softness) * max(0.0, 0.35 - length(v_corner - vec2(-0.35, 0.35))) * 1.2;
+    o_color = vec4(v_color.rgb + shine, v_color.a * a);
+}
+)";
+
+const char* const kOverlayVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_mode;
+uniform mat4 u_viewProj;
+out vec2 v_uv;
+out vec4 v_color;
+out float v_mode;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_mode = a_mode;
+    gl_Position = u_viewProj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kOverlayFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+in float v_mode;
+uniform sampler2D u_sprites;
+uniform sampler2D u_glyphs;
+uniform float u_outline;
+out vec4 o_color;
+void main() {
+    // Both textures are read outside the branch, so the field's slope is well defined.
+    vec4 picture = texture(u_sprites, v_uv);
+    float d = texture(u_glyphs, v_uv).r;
+    float w = max(fwidth(d), 1e-4) * 0.75;
+    if (v_mode < 0.5) {
+        o_color = vec4(picture.rgb * v_color.rgb, picture.a * v_color.a);
+    } else {
+        // The field is 0.5 on the outline; its screen-space slope sets the edge width.
+        float fill = smoothstep(0.5 - w, 0.5 + w, d);
+        // A soft dark rim keeps light texts readable over a bright sky.
+        float rim = smoothstep(0.5 - u_outline - w, 0.5 - u_outline + w, d) * 0.6 * step(0.001, u_outline);
+        float a = fill + rim * (1.0 - fill);
+        if (a * v_color.a <= 0.003) discard;
+        vec3 rgb = (v_color.rgb * fill + vec3(0.10, 0.06, 0.16) * rim * (1.0 - fill)) / max(a, 1e-4);
+        o_color = vec4(rgb, a * v_color.a);
+    }
+}
+)";
+
+}  // namespace engine::shaders

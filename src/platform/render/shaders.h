@@ -1,0 +1,23 @@
+#pragma once
+// The renderer's GLSL ES 3.00 shaders.
+namespace engine::shaders {
+
+/// Lit meshes: hemisphere ambient, a wrapped sun term with soft shadows, a rim of sky
+/// light, a highlight, and haze toward the horizon colour.
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+/// Depth only, from the sun, for the shadow map.
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+/// The sky: a gradient from the horizon up, with a glow around the sun.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+/// Camera-facing round sprites: particles, and flat discs on the ground for the contact
+/// shadows.
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
+/// Pictures and distance-field glyphs, on the screen or in the world.
+extern const char* const kOverlayVertex;
+extern const char* const kOverlayFragment;
+
+}  // namespace engine::shaders
