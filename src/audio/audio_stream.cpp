@@ -125,8 +125,10 @@ void AudioStream::Stop() {
         source->Stop();
         source->SetClip(nullptr);
     }
-    // Idle before the callbacks, so that one of them may start a new sound here.
-    if (OnStop.HasSubscribers()) CallGuarded(OnStop.Take(), "Audio On Stop");
+    // Idle before the callbacks, so that one of them may start a new sound here. Each runs
+    // whatever the others do: the handles' own detaching is among them, and a handle left
+    // attached would go on to control whatever sound plays here next.
+    if (OnStop.HasSubscribers()) CallEachGuarded(OnStop.Take(), "Audio On Stop");
 }
 
 void AudioStream::Stop(float fade_duration) {

@@ -23,9 +23,11 @@ bool NameMatches(const AudioStream& stream, const std::string& snd_name) {
     return !snd_name.empty() && EqualsIgnoreCase(stream.GetClipName(), snd_name);
 }
 
-float MoveTowards(float current, float target, float maxDelta) {
-    if (std::abs(target - current) <= maxDelta) return target;
-    return current + (target > current ? maxDelta : -maxDelta);
+// One fade step toward the target. A rest within rounding of a whole step counts as that
+// step: 1.0 stepping down by 0.2 must reach 0 on the fifth step, not leave 3e-8 for a sixth.
+float FadeStep(float current, float target, float step) {
+    if (std::abs(target - current) <= step * 1.0001f) return target;
+    return current + (target > current ? step : -step);
 }
 
 }  // namespace
@@ -209,7 +211,7 @@ engine::Routine AudioStreamContainer::FadeGropupVolume(float target, float durat
                     self->fadeVolumeAction = {};
                     co_return;
                 }
-                self->volume = MoveTowards(self->volume, target, step);
+                self->volume = FadeStep(self->volume, target, step);
                 self->ApplyVolumeToStreams();
                 co_await engine::WaitRealSeconds(kFadeStepSeconds);
             }

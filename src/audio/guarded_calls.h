@@ -10,5 +10,7 @@ namespace Korvane::Audio {
 /// Calls `callbacks` in order. The first that throws is logged with Utils::LogException
 /// under `prefix` and the rest of the list is not called.
 void CallGuarded(const CallbackList& callbacks, std::string_view prefix);
+/// Calls every one of `callbacks` in order, logging each that throws under `prefix`.
+void CallEachGuarded(const CallbackList& callbacks, std::string_view prefix);
 
 }  // namespace Korvane::Audio
