@@ -77,6 +77,14 @@ class PhysicsWorld {
                       LayerMask layers = Layers::kAll,
                       TriggerQuery triggers = TriggerQuery::UseSetting);
 
+    /// Appends the colliders whose bounds may meet the box from `min` to `max` (world, m)
+    /// to `out` and answers how many were appended: a cheap, rough test of the bounds
+    /// alone, for solvers that test the shapes themselves (the rope package). The pointers
+    /// are valid until the end of the frame. See physics_overlap_box.cpp.
+    int OverlapBoxBounds(const glm::vec3& min, const glm::vec3& max, std::vector<Collider*>& out,
+                         LayerMask layers = Layers::kAll,
+                         TriggerQuery triggers = TriggerQuery::UseSetting);
+
     /// Where the pointer's ray comes from: the camera module answers the world ray through
     /// a screen point (false: no camera). Without a source no pointer notices are sent.
     using PointerRaySource =

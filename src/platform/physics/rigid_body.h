@@ -5,6 +5,7 @@
 // the game puts it), or goes where MovePosition / MoveRotation send it in the next step
 // (swept, so that a fast move still touches a thin collider on its way).
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
 
@@ -58,6 +59,24 @@ class RigidBody final : public Component {
     void Sleep();
     void WakeUp();
     bool IsSleeping() const;
+
+    // For solvers that run after the step (the rope package): they read the simulated
+    // body and change it at once, not at the next step. On a body that is not simulated
+    // (kinematic, or in no physics world) the reads answer an immovable body and the
+    // changes do nothing. See rigid_body_solver.cpp.
+    /// Inverse mass in 1/kg; 0 for a kinematic body or one that is not simulated.
+    float InverseMass() const;
+    /// Inverse inertia tensor in world axes, in 1/(kg·m²); zero where InverseMass is 0.
+    glm::mat3 InverseInertiaWorld() const;
+    /// World position of the centre of mass, in m (the node's position when not simulated).
+    glm::vec3 CenterOfMass() const;
+    /// An impulse in N·s at a world point (m): changes both velocities at once.
+    void ApplyImpulseAtPoint(const glm::vec3& impulse, const glm::vec3& worldPoint);
+    /// An angular impulse in N·m·s: changes the angular velocity at once.
+    void ApplyAngularImpulse(const glm::vec3& impulse);
+    /// Moves a dynamic body at once by `offset` (m) and turns it by `turn` about its centre
+    /// of mass, keeping its velocities; its node follows at the next step's write-back.
+    void ShiftPose(const glm::vec3& offset, const glm::quat& turn);
 
     void OnEnable() override;
     void OnDisable() override;

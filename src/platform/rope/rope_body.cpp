@@ -1,0 +1,21 @@
+#include "rope/rope_body.h"
+
+#include "physics/rigid_body.h"
+#include "scene/fields.h"
+#include "scene/game_object.h"
+
+namespace engine {
+
+const TypeInfo& RopeBody::StaticType() {
+    return DefineType<RopeBody>("RopeBody", [](FieldTable<RopeBody>& t) {
+        t.Field("_kinematicForParticles", &RopeBody::_kinematicForParticles);
+    });
+}
+
+bool RopesMoveBody(const RigidBody& body) {
+    if (body.InverseMass() <= 0.0f) return false;
+    const RopeBody* rb = body.GetGameObject().GetComponent<RopeBody>();
+    return !(rb && rb->KinematicForParticles());
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#include "rope/rope_contacts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "rope/body_proxy.h"
+#include "rope/rope_state.h"
+
+namespace engine::detail {
+namespace {
+
+// Contacts are kept a little before the segment could reach the surface, in m.
+constexpr float kSkin = 1e-3f;
+// A contact whose point the rope's two nodes could move only this little (a point next
+// to an immovable end) is left out: pushing it out would fling the other node.
+constexpr float kLeastShare = 0.2f;
+
+bool Overlaps(const glm::vec3& lo, const glm::vec3& hi, const RopeShape& s) {
+    return lo.x <= s.boundsMax.x && hi.x >= s.boundsMin.x && lo.y <= s.boundsMax.y &&
+           hi.y >= s.boundsMin.y && lo.z <= s.boundsMax.z && hi.z >= s.boundsMin.z;
+}
+
+// Moves the point at `t` of segment i apart from the body (if any) by `amount` m along unit
+// `u`, shared by inverse mass; false when the rope cannot move that point.
+bool Shift(RopeState& s, int i, float t, const glm::vec3& u, float amount, BodyProxy* body,
+           const glm::vec3& point, float h) {
+    const float wa = s.inverseMass[i], wb = s.inverseMass[i + 1];
+    const float rope = wa * (1.0f - t) * (1.0f - t) + wb * t * t;
+    if (rope < kLeastShare * std::max(wa, wb) || rope <= 0.0f) return false;
+    const float total = rope + (body ? body->InverseMassAt(point, u) : 0.0f);
+    const float k = amount / total;
+    s.position[i] += u * (wa * (1.0f - t) * k);
+    s.position[i + 1] += u * (wb * t * k);
+    if (body) body->Push(point, -u * k, h);
+    return true;
+}
+
+}  // namespace
+
+void FindContacts(RopeState& s, float radius) {
+    s.contacts.clear();
+    if (s.shapes.empty()) return;
+    const int m = s.Segments();
+    const int shapes = static_cast<int>(s.shapes.size());
+    for (int i = 0; i < m; ++i) {
+        const glm::vec3 &a0 = s.previous[i], &b0 = s.previous[i + 1];
+        const glm::vec3 &a1 = s.position[i], &b1 = s.position[i + 1];
+        const glm::vec3 lo = glm::min(glm::min(a0, b0), glm::min(a1, b1)) - glm::vec3(radius);
+        const glm::vec3 hi = glm::max(glm::max(a0, b0), glm::max(a1, b1)) + glm::vec3(radius);
+        const float move = std::max(glm::distance(a0, a1), glm::distance(b0, b1));
+        for (int j = 0; j < shapes; ++j) {
+            const RopeShape& shape = s.shapes[static_cast<std::size_t>(j)];
+            if (!Overlaps(lo, hi, shape)) continue;
+            const SegmentContact c = ClosestToShape(a0, b0, shape);
+            if (c.distance >= radius + move + kSkin) continue;
+            if (s.contacts.size() == s.contacts.capacity()) return;  // never grows in a step
+            s.contacts.push_back({i, c.t, j, c.normal, c.surface});
+        }
+    }
+}
+
+void ResolveContacts(RopeState& s, BodyProxies& proxies, float radius, float friction, float h) {
+    for (const RopeContact& c : s.contacts) {
+        const RopeShape& shape = s.shapes[static_cast<std::size_t>(c.shape)];
+        BodyProxy* body = shape.proxy >= 0 ? &proxies[shape.proxy] : nullptr;
+        const int i = c.segment;
+        const glm::vec3 point = s.position[i] + (s.position[i + 1] - s.position[i]) * c.t;
+        // The surface point rides along with a body that moved since the contact was found.
+        const float depth = radius - glm::dot(point - c.surface, c.normal);
+        if (depth <= 0.0f) continue;
+        if (!Shift(s, i, c.t, c.normal, depth, body, point, h)) continue;
+        if (friction <= 0.0f) continue;
+
+        // Friction: take back the sliding along the surface, up to friction times the push.
+        const glm::vec3 now = s.position[i] + (s.position[i + 1] - s.position[i]) * c.t;
+        const glm::vec3 before = s.previous[i] + (s.previous[i + 1] - s.previous[i]) * c.t;
+        glm::vec3 slide = now - before;
+        if (body)
+            slide -= (body->velocity + glm::cross(body->angularVelocity, now - body->centre)) * h;
+        slide -= c.normal * glm::dot(slide, c.normal);
+        const float length = glm::length(slide);
+        if (length < 1e-9f) continue;
+        const float back = std::min(length, friction * depth);
+        Shift(s, i, c.t, -slide / length, back, body, now, h);
+    }
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,44 @@
+#include "rope/rope_state.h"
+
+#include <glm/geometric.hpp>
+
+namespace engine::detail {
+
+float RopeState::RestLength() const {
+    float sum = 0.0f;
+    for (float r : rest) sum += r;
+    return sum;
+}
+
+float RopeState::Length() const {
+    float sum = 0.0f;
+    for (int i = 0; i + 1 < Count(); ++i) sum += glm::distance(position[i], position[i + 1]);
+    return sum;
+}
+
+void RopeState::Reserve(int nodes) {
+    const auto n = static_cast<std::size_t>(nodes);
+    position.reserve(n);
+    previous.reserve(n);
+    velocity.reserve(n);
+    inverseMass.reserve(n);
+    rest.reserve(n);
+    direction.reserve(n);
+    sweep.reserve(n);
+    diagonal.reserve(n);
+    upper.reserve(n);
+    rhs.reserve(n);
+    contacts.reserve(4 * n);
+}
+
+void RopeState::SizeScratch() {
+    const auto m = static_cast<std::size_t>(Segments() > 0 ? Segments() : 0);
+    if (direction.size() == m) return;
+    direction.resize(m, glm::vec3(0, 1, 0));
+    sweep.resize(m);
+    diagonal.resize(m);
+    upper.resize(m);
+    rhs.resize(m);
+}
+
+}  // namespace engine::detail

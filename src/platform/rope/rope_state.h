@@ -1,0 +1,90 @@
+#pragma once
+// Internal: the particles of one rope in contiguous arrays, from the first end to the
+// second, and what its solver keeps between and within steps.
+//
+// Node 0 and the last node are the rope's ends. An end attached to something sits on its
+// attachment point and carries no mass of its own (it is moved by what it is attached to);
+// a loose end is a particle like the others.
+#include <glm/vec3.hpp>
+#include <vector>
+
+#include "rope/rope_shapes.h"
+
+namespace engine {
+class GameObject;
+class RigidBody;
+}  // namespace engine
+
+namespace engine::detail {
+
+enum class EndMode : unsigned char {
+    /// Not attached: a particle.
+    Loose,
+    /// Follows a node (no body, a kinematic one, or one the ropes may not move).
+    Follow,
+    /// Pinned to a body that it pulls and that pulls it (through a proxy).
+    Body,
+};
+
+struct RopeEnd {
+    EndMode mode = EndMode::Loose;
+    /// Follow: where the end was at the start of the step and where its node is now.
+    glm::vec3 from{0.0f};
+    glm::vec3 to{0.0f};
+    /// Body: the attachment point in the body's pose after the rigid-body step.
+    glm::vec3 pointAtEnd{0.0f};
+    int proxy = -1;
+    /// What the end hangs on: the rope does not collide with it.
+    const RigidBody* body = nullptr;
+    const GameObject* object = nullptr;
+};
+
+/// A rope segment pressed against a shape's surface plane.
+struct RopeContact {
+    int segment = 0;
+    float t = 0.0f;
+    int shape = 0;
+    glm::vec3 normal{0.0f};
+    glm::vec3 surface{0.0f};
+};
+
+struct RopeState {
+    // Per node.
+    std::vector<glm::vec3> position;
+    std::vector<glm::vec3> previous;  // at the start of the substep
+    std::vector<glm::vec3> velocity;
+    std::vector<float> inverseMass;
+    // Per segment (node i to i + 1).
+    std::vector<float> rest;
+    // Solver scratch, per segment.
+    std::vector<glm::vec3> direction;
+    std::vector<float> sweep, diagonal, upper, rhs;
+
+    RopeEnd ends[2];
+    std::vector<RopeShape> shapes;
+    std::vector<RopeContact> contacts;
+
+    /// The segment whose rest length the cursor changes; the other segments keep the rest
+    /// spacing. New particles are split off on the side away from `cursorSide`'s end.
+    int cursor = 0;
+    /// 0: the cursor stays next to the first end's side of its segment, 1: the second's.
+    int cursorSide = 1;
+    /// Rest length asked for, m, and the change per substep on the way there.
+    float targetLength = 0.0f;
+    float lengthPerSubstep = 0.0f;
+    /// Longest rest length that the storage was sized for, m.
+    float capacityLength = 0.0f;
+    bool built = false;
+
+    int Count() const { return static_cast<int>(position.size()); }
+    int Segments() const { return Count() - 1; }
+    float RestLength() const;
+    /// Length along the particles, m.
+    float Length() const;
+    /// Room for `nodes` nodes without growing during a step.
+    void Reserve(int nodes);
+    /// Sizes the per-segment scratch to the segments there are (within the room reserved).
+    void SizeScratch();
+};
+
+}  // namespace engine::detail

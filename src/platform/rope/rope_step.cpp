@@ -1,0 +1,191 @@
+#include "rope/rope_step.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "physics/collider.h"
+#include "physics/physics_world.h"
+#include "physics/rigid_body.h"
+#include "rope/body_proxy.h"
+#include "rope/chain_solver.h"
+#include "rope/rope_blueprint.h"
+#include "rope/rope_body.h"
+#include "rope/rope_collider.h"
+#include "rope/rope_contacts.h"
+#include "rope/rope_length.h"
+#include "rope/rope_state.h"
+#include "scene/game_object.h"
+
+namespace engine::detail {
+namespace {
+
+// The colliders near a rope are looked up in a box this much wider than the rope, in m.
+constexpr float kLookAround = 0.05f;
+
+// The body that a node belongs to: the nearest switched-on one on it or above it.
+RigidBody* BodyAbove(const Node& node) {
+    for (const Node* n = &node; n; n = n->Parent())
+        for (const auto& c : n->Owner().Components())
+            if (auto* b = dynamic_cast<RigidBody*>(c.get()); b && b->IsActiveAndEnabled()) return b;
+    return nullptr;
+}
+
+void ResolveEnds(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* const ends[2],
+                 float seconds, BodyProxies& proxies) {
+    bool attached[2] = {false, false};
+    RigidBody* bodies[2] = {nullptr, nullptr};
+    glm::vec3 points[2];
+    for (int e = 0; e < 2; ++e) {
+        RopeCollider* rc = ends[e];
+        attached[e] = rc && rc->IsActiveAndEnabled();
+        if (!attached[e]) continue;
+        points[e] = rc->GetNode().Position();
+        bodies[e] = BodyAbove(rc->GetNode());
+    }
+    // Both ends on one body pull it from inside: the rope just follows it.
+    const bool sameBody = bodies[0] && bodies[0] == bodies[1];
+    for (int e = 0; e < 2; ++e) {
+        RopeEnd& end = s.ends[e];
+        const int node = e == 0 ? 0 : s.Count() - 1;
+        end = RopeEnd();
+        if (!attached[e]) {
+            s.inverseMass[node] = 1.0f / blueprint.particleMass;
+            continue;
+        }
+        s.inverseMass[node] = 0.0f;
+        end.body = bodies[e];
+        end.object = &ends[e]->GetGameObject();
+        const int proxy = bodies[e] && !sameBody ? proxies.Find(*bodies[e], seconds) : -1;
+        if (proxy >= 0) {
+            end.mode = EndMode::Body;
+            end.proxy = proxy;
+            end.pointAtEnd = points[e];
+        } else {
+            end.mode = EndMode::Follow;
+            end.from = s.position[node];
+            end.to = points[e];
+        }
+    }
+}
+
+bool Ignored(const Collider& c, const RopeState& s, const RopeBlueprint& blueprint) {
+    if (!c.IsActiveAndEnabled() || c.IsTrigger()) return true;
+    if ((blueprint.passPhases >> RopePhaseOf(c.GetGameObject())) & 1u) return true;
+    for (const RopeEnd& end : s.ends) {
+        if (end.mode == EndMode::Loose) continue;
+        if (&c.GetGameObject() == end.object) return true;
+        // What an end hangs on does not stop the rope: the end sits inside it.
+        if (end.body && c.AttachedBody() == end.body) return true;
+    }
+    return false;
+}
+
+void GatherShapes(RopeState& s, const RopeBlueprint& blueprint, float seconds, BodyProxies& proxies,
+                  PhysicsWorld* physics, std::vector<Collider*>& found) {
+    s.shapes.clear();
+    if (!physics || blueprint.collisionLayers == 0 || s.Count() == 0) return;
+    glm::vec3 lo = s.position[0], hi = s.position[0];
+    for (int i = 0; i < s.Count(); ++i) {
+        const glm::vec3 ahead = s.position[i] + s.velocity[i] * seconds;
+        lo = glm::min(lo, glm::min(s.position[i], ahead));
+        hi = glm::max(hi, glm::max(s.position[i], ahead));
+    }
+    for (const RopeEnd& end : s.ends) {
+        if (end.mode != EndMode::Follow) continue;
+        lo = glm::min(lo, end.to);
+        hi = glm::max(hi, end.to);
+    }
+    const glm::vec3 pad(blueprint.radius + kLookAround + blueprint.maxLengthSpeed * seconds);
+    found.clear();
+    physics->OverlapBoxBounds(lo - pad, hi + pad, found, blueprint.collisionLayers,
+                              TriggerQuery::Ignore);
+    for (Collider* c : found) {
+        if (!c || Ignored(*c, s, blueprint)) continue;
+        RopeShape shape;
+        if (!MakeShape(*c, shape)) continue;
+        if (RigidBody* body = c->AttachedBody()) {
+            shape.proxy = proxies.Find(*body, seconds);
+            if (shape.proxy >= 0) {
+                // Bounds over the body's whole move within the step.
+                const BodyProxy& p = proxies[shape.proxy];
+                const float reach = glm::length(shape.centreAtEnd - p.centreAtEnd) +
+                                    0.5f * glm::length(shape.boundsMax - shape.boundsMin);
+                WidenBounds(
+                    shape,
+                    (glm::length(p.velocity) + glm::length(p.angularVelocity) * reach) * seconds);
+            }
+        }
+        s.shapes.push_back(shape);
+    }
+}
+
+}  // namespace
+
+void BeginRopeStep(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* const ends[2],
+                   const StepSettings& settings, BodyProxies& proxies, PhysicsWorld* physics,
+                   std::vector<Collider*>& found) {
+    s.SizeScratch();
+    ResolveEnds(s, blueprint, ends, settings.seconds, proxies);
+
+    // The change of length is spread evenly over the step, no faster than the blueprint
+    // allows, so that the rope never takes in a whole frame's change at once.
+    const float target = std::clamp(s.targetLength, blueprint.minLength, blueprint.maxLength);
+    const float most = blueprint.maxLengthSpeed * settings.seconds;
+    const float delta = std::clamp(target - s.RestLength(), -most, most);
+    s.lengthPerSubstep =
+        std::abs(delta) > 1e-7f ? delta / static_cast<float>(settings.substeps) : 0.0f;
+
+    GatherShapes(s, blueprint, settings.seconds, proxies, physics, found);
+}
+
+void RopeSubstep(RopeState& s, const RopeBlueprint& blueprint, const StepSettings& settings, int k,
+                 BodyProxies& proxies) {
+    const float h = settings.seconds / static_cast<float>(settings.substeps);
+    if (s.lengthPerSubstep != 0.0f) {
+        ChangeRestLength(s, s.lengthPerSubstep, blueprint.Spacing(), 1.0f / blueprint.particleMass);
+        s.SizeScratch();
+    }
+    const int n = s.Count();
+    if (n < 2) return;
+
+    // Predict: particles fall and slow down; the ends go where their attachments are now.
+    const float keep = std::exp(-blueprint.damping * h);
+    const glm::vec3 fall = settings.gravity * h;
+    for (int i = 0; i < n; ++i) {
+        s.previous[i] = s.position[i];
+        if (s.inverseMass[i] <= 0.0f) continue;
+        s.velocity[i] = (s.velocity[i] + fall) * keep;
+        s.position[i] += s.velocity[i] * h;
+    }
+    const float along = static_cast<float>(k + 1) / static_cast<float>(settings.substeps);
+    for (int e = 0; e < 2; ++e) {
+        const RopeEnd& end = s.ends[e];
+        glm::vec3& x = s.position[e == 0 ? 0 : n - 1];
+        if (end.mode == EndMode::Follow)
+            x = end.from + (end.to - end.from) * along;
+        else if (end.mode == EndMode::Body)
+            x = proxies[end.proxy].PointNow(end.pointAtEnd);
+    }
+    for (RopeShape& shape : s.shapes) FollowProxy(shape, proxies);
+
+    FindContacts(s, blueprint.radius);
+    SolveChain(s, proxies, blueprint.stretchCompliance / (h * h), h);
+    ResolveContacts(s, proxies, blueprint.radius, blueprint.friction, h);
+
+    const float perSecond = 1.0f / h;
+    for (int i = 0; i < n; ++i) s.velocity[i] = (s.position[i] - s.previous[i]) * perSecond;
+}
+
+bool RopeIsFinite(const RopeState& s) {
+    float sum = 0.0f;
+    for (int i = 0; i < s.Count(); ++i) {
+        const glm::vec3& p = s.position[i];
+        const glm::vec3& v = s.velocity[i];
+        sum += p.x + p.y + p.z + v.x + v.y + v.z;
+    }
+    return std::isfinite(sum);
+}
+
+}  // namespace engine::detail
