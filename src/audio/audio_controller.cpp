@@ -48,8 +48,8 @@ bool AudioController::IsSoundPlaying(const std::string& snd_name, StreamGroup gr
 }
 
 std::shared_ptr<PlayingSound> AudioController::PlaySound(const engine::AudioClipPtr& clip,
-                                                        StreamGroup group, float volume_override,
-                                                        bool loop) {
+                                                         StreamGroup group, float volume_override,
+                                                         bool loop) {
     return Play(std::vector<engine::AudioClipPtr>{clip})
         ->Group(static_cast<int>(group))
         .Volume(volume_override)
@@ -58,8 +58,8 @@ std::shared_ptr<PlayingSound> AudioController::PlaySound(const engine::AudioClip
 }
 
 std::shared_ptr<PlayingSound> AudioController::PlaySound(const std::string& snd_name,
-                                                        StreamGroup group, float volume_override,
-                                                        bool loop) {
+                                                         StreamGroup group, float volume_override,
+                                                         bool loop) {
     return Play(std::vector<std::string>{snd_name})
         ->Group(static_cast<int>(group))
         .Volume(volume_override)
@@ -67,9 +67,9 @@ std::shared_ptr<PlayingSound> AudioController::PlaySound(const std::string& snd_
         .Start(nullptr, 0.0f);
 }
 
-std::shared_ptr<PlayingSound> AudioController::PlaySound(const std::vector<engine::AudioClipPtr>& clips,
-                                                        StreamGroup group, std::vector<float> intervals,
-                                                        float volume_override, bool loop) {
+std::shared_ptr<PlayingSound> AudioController::PlaySound(
+    const std::vector<engine::AudioClipPtr>& clips, StreamGroup group, std::vector<float> intervals,
+    float volume_override, bool loop) {
     return Play(clips)
         ->Group(static_cast<int>(group))
         .Volume(volume_override)
@@ -79,8 +79,8 @@ std::shared_ptr<PlayingSound> AudioController::PlaySound(const std::vector<engin
 }
 
 std::shared_ptr<PlayingSound> AudioController::PlaySound(const std::vector<std::string>& snd_name,
-                                                        StreamGroup group, float interval,
-                                                        float volume_override, bool loop) {
+                                                         StreamGroup group, float interval,
+                                                         float volume_override, bool loop) {
     const std::shared_ptr<AudioHandler> handler = Play(snd_name);
     handler->Group(static_cast<int>(group)).Volume(volume_override).Loop(loop);
     if (interval > 0) handler->AddIntervals(std::vector<float>(snd_name.size(), interval));

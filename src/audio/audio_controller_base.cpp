@@ -39,7 +39,8 @@ void AudioControllerBase::ResetForTests() {
 
 // --- requests -------------------------------------------------------------------------------
 
-std::shared_ptr<AudioHandler> AudioControllerBase::Play(const std::vector<engine::AudioClipPtr>& clip) {
+std::shared_ptr<AudioHandler> AudioControllerBase::Play(
+    const std::vector<engine::AudioClipPtr>& clip) {
     StaticInit();
     if (clip.empty()) {
         LogMessage("ArgumentNull - AudioClips can not be empty!", true);
@@ -48,7 +49,8 @@ std::shared_ptr<AudioHandler> AudioControllerBase::Play(const std::vector<engine
     return std::make_shared<AudioHandler>(clip);
 }
 
-std::shared_ptr<AudioHandler> AudioControllerBase::PlayRandom(const std::vector<std::string>& sound) {
+std::shared_ptr<AudioHandler> AudioControllerBase::PlayRandom(
+    const std::vector<std::string>& sound) {
     StaticInit();
     if (sound.empty()) return Play(sound);
     const int pick = engine::Random::Range(0, static_cast<int>(sound.size()));
@@ -64,13 +66,13 @@ std::shared_ptr<AudioHandler> AudioControllerBase::PlayRandom(
 }
 
 std::shared_ptr<PlayingSound> AudioControllerBase::PlayMusic(const std::string& name, float volume,
-                                                            bool loop) {
+                                                             bool loop) {
     StaticInit();
     return PlayMusic(GetSound(name), volume, loop);
 }
 
 std::shared_ptr<PlayingSound> AudioControllerBase::PlayMusic(const engine::AudioClipPtr& clip,
-                                                            float volume, bool loop) {
+                                                             float volume, bool loop) {
     StaticInit();
     return Play(std::vector<engine::AudioClipPtr>{clip})
         ->Group(AudioGroupSettings::MUSIC)
@@ -81,7 +83,7 @@ std::shared_ptr<PlayingSound> AudioControllerBase::PlayMusic(const engine::Audio
 }
 
 std::shared_ptr<PlayingSound> AudioControllerBase::PlayVoice(const std::string& snd_name,
-                                                            float volume_override, bool loop) {
+                                                             float volume_override, bool loop) {
     StaticInit();
     return Play(std::vector<std::string>{snd_name})
         ->Group(AudioGroupSettings::VOICE)
@@ -169,10 +171,10 @@ void AudioControllerBase::ReleaseLeaveMusic() {
 std::shared_ptr<AudioStreamContainer> AudioControllerBase::GetGroup(int index) {
     StaticInit();
     if (index < 0 || static_cast<std::size_t>(index) >= groups.size()) {
-        Utils::LogException(std::out_of_range("group index " + std::to_string(index) +
-                                              " is outside the table of " +
-                                              std::to_string(groups.size()) + " groups"),
-                            "Audio Groups are not initialized!");
+        Utils::LogException(
+            std::out_of_range("group index " + std::to_string(index) + " is outside the table of " +
+                              std::to_string(groups.size()) + " groups"),
+            "Audio Groups are not initialized!");
         return nullptr;
     }
     return groups[static_cast<std::size_t>(index)];

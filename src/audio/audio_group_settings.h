@@ -12,7 +12,9 @@ struct AudioGroupSettings {
     static constexpr int MUSIC = 2;
 
     AudioGroupSettings(bool isMusicLike, bool isSoloGroup, float volume_multiplier)
-        : isMusicLike(isMusicLike), isSoloGroup(isSoloGroup), volume_multiplier(volume_multiplier) {}
+        : isMusicLike(isMusicLike),
+          isSoloGroup(isSoloGroup),
+          volume_multiplier(volume_multiplier) {}
 
     /// "FX", "VOICE", "MUSIC" for the three groups, "Id " and the index for any other.
     static std::string GetDefaultNameGroup(int index);

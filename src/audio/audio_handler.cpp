@@ -39,7 +39,8 @@ std::shared_ptr<PlayingSound> AudioHandler::Start(engine::AudioSource* source, f
         playingSound = PlayingSound::Empty();
         return playingSound;
     }
-    const std::shared_ptr<AudioStreamContainer> group = AudioControllerBase::GetGroup(stream_group_id);
+    const std::shared_ptr<AudioStreamContainer> group =
+        AudioControllerBase::GetGroup(stream_group_id);
     if (!group) {
         playingSound = PlayingSound::Empty();
         return playingSound;
@@ -58,9 +59,8 @@ std::shared_ptr<PlayingSound> AudioHandler::Start(engine::AudioSource* source, f
     }
     if (group->solo_playing) group->Release();
 
-    std::shared_ptr<AudioStream> stream = source && source->IsAlive()
-                                              ? AudioStream::Create(source, group, true)
-                                              : group->GetEmpty();
+    std::shared_ptr<AudioStream> stream =
+        source && source->IsAlive() ? AudioStream::Create(source, group, true) : group->GetEmpty();
     if (!stream) {
         playingSound = PlayingSound::Empty();
         return playingSound;
@@ -76,9 +76,11 @@ std::shared_ptr<PlayingSound> AudioHandler::Playing() {
     return Start();
 }
 
-std::shared_ptr<PlayingSound> AudioHandler::StartPhrase(std::function<void(bool)> animation_action) {
+std::shared_ptr<PlayingSound> AudioHandler::StartPhrase(
+    std::function<void(bool)> animation_action) {
     if (!isSoundStarted()) Group(1);
-    const std::shared_ptr<AudioStreamContainer> group = AudioControllerBase::GetGroup(stream_group_id);
+    const std::shared_ptr<AudioStreamContainer> group =
+        AudioControllerBase::GetGroup(stream_group_id);
     if (group && group->IsMuted()) return nullptr;
     if (animation_action) {
         animation_action(true);
@@ -150,7 +152,8 @@ AudioHandler& AudioHandler::OnStop(Callback value) {
 
 bool AudioHandler::CheckAllowSetBefore(const std::string& variable_name) const {
     if (!isSoundStarted()) return true;
-    engine::Log::Warning(std::string(log_prefix) + "Can't be changed " + variable_name + " after start");
+    engine::Log::Warning(std::string(log_prefix) + "Can't be changed " + variable_name +
+                         " after start");
     return false;
 }
 
@@ -212,7 +215,8 @@ float AudioHandler::CalculateFullLength() const {
         if (i < intervals.size()) carried += intervals[i];
         if (!audio_clips[i]) continue;
         // One frame per clip: the frame a sequence spends at each clip boundary.
-        sum += carried + audio_clips[i]->LengthSeconds() / std::abs(pitch) + engine::Time::DeltaTime();
+        sum +=
+            carried + audio_clips[i]->LengthSeconds() / std::abs(pitch) + engine::Time::DeltaTime();
         carried = 0;
     }
     return carried + sum;

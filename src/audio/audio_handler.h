@@ -24,7 +24,8 @@ class AudioHandler {
 
     /// A request without clips; starting it plays nothing.
     AudioHandler() = default;
-    explicit AudioHandler(std::vector<engine::AudioClipPtr> clips) : audio_clips(std::move(clips)) {}
+    explicit AudioHandler(std::vector<engine::AudioClipPtr> clips)
+        : audio_clips(std::move(clips)) {}
 
     /// A start reached a stream and its handle still plays.
     bool isSoundStarted() const;

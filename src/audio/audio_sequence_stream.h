@@ -23,7 +23,8 @@ class AudioSequenceStream final : public engine::Enumerator,
     /// and starts at once: its first step runs inside this call.
     static std::shared_ptr<AudioSequenceStream> Create(const std::shared_ptr<AudioStream>& stream,
                                                        const AudioHandler& handler);
-    AudioSequenceStream(Key, const std::shared_ptr<AudioStream>& stream, const AudioHandler& handler);
+    AudioSequenceStream(Key, const std::shared_ptr<AudioStream>& stream,
+                        const AudioHandler& handler);
 
     /// One step: a pause, the next clip, a new pass or the end (which completes the stream).
     bool MoveNext() override;

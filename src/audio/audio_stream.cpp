@@ -138,9 +138,10 @@ void AudioStream::Stop(float fade_duration) {
     }
     StopFade();
     std::weak_ptr<AudioStream> weak = weak_from_this();
-    smooth_voume_change_action = CoroutineHandler::Start(SmoothVolumeAction(fade_duration, 0, [weak] {
-        if (auto stream = weak.lock()) stream->Stop();
-    }));
+    smooth_voume_change_action =
+        CoroutineHandler::Start(SmoothVolumeAction(fade_duration, 0, [weak] {
+            if (auto stream = weak.lock()) stream->Stop();
+        }));
 }
 
 void AudioStream::Pause(bool pause) {
@@ -206,8 +207,9 @@ engine::Routine AudioStream::SmoothVolumeCr(std::shared_ptr<AudioStream> self, f
             finish();
             co_return;
         }
-        const float frame = source && source->IgnoreListenerPause() ? engine::Time::UnscaledDeltaTime()
-                                                                     : engine::Time::DeltaTime();
+        const float frame = source && source->IgnoreListenerPause()
+                                ? engine::Time::UnscaledDeltaTime()
+                                : engine::Time::DeltaTime();
         const float delta = speed * frame;
         source->SetVolume(std::abs(target - current) <= delta
                               ? target
@@ -257,7 +259,8 @@ void AudioStream::LogMessage(std::string_view msg, bool error) {
 }
 
 void AudioStream::LogClip(std::string_view msg, bool error) const {
-    if (error) engine::Log::Error("Audio " + GetName() + " [" + GetClipName() + "] " + std::string(msg));
+    if (error)
+        engine::Log::Error("Audio " + GetName() + " [" + GetClipName() + "] " + std::string(msg));
 }
 
 // --- properties -----------------------------------------------------------------------------

@@ -30,9 +30,9 @@ class AudioStream : public std::enable_shared_from_this<AudioStream> {
     /// A stream on `src`, bound to `container` (appended to its streams). The source's
     /// play-on-activation is switched off. `custom_source` marks a source the caller gave,
     /// which serves one request and leaves the group when it stops.
-    static std::shared_ptr<AudioStream> Create(engine::AudioSource* src,
-                                               const std::shared_ptr<AudioStreamContainer>& container,
-                                               bool custom_source);
+    static std::shared_ptr<AudioStream> Create(
+        engine::AudioSource* src, const std::shared_ptr<AudioStreamContainer>& container,
+        bool custom_source);
     AudioStream(Key, engine::AudioSource* src, std::shared_ptr<AudioStreamContainer> container,
                 bool custom_source);
 

@@ -38,10 +38,12 @@ AudioStreamContainer::AudioStreamContainer(const AudioGroupSettings& settings, s
     volume = LumetraSDK::StorageModule::GetValue<float>(VolumeKey(), 1.0f);
     mute = LumetraSDK::StorageModule::GetValue<std::int32_t>(MutedKey(), 0) == 1;
     if (!engine::World::CurrentOrNull()) {
-        engine::Log::Error("AudioController: no world holds the sources of group " + stream_type_name);
+        engine::Log::Error("AudioController: no world holds the sources of group " +
+                           stream_type_name);
         return;
     }
-    engine::GameObject* host = engine::GameObject::Create("[" + stream_type_name + "] AudioSources");
+    engine::GameObject* host =
+        engine::GameObject::Create("[" + stream_type_name + "] AudioSources");
     engine::DontDestroyOnLoad(host);
     src_parent = host;
 }
@@ -205,7 +207,8 @@ engine::Routine AudioStreamContainer::FadeGropupVolume(float target, float durat
         static engine::Routine Run(std::shared_ptr<AudioStreamContainer> self, float target,
                                    float duration) {
             target = std::clamp(target, 0.0f, 1.0f);
-            const float step = (1.0f / duration) * std::abs(self->volume - target) * kFadeStepSeconds;
+            const float step =
+                (1.0f / duration) * std::abs(self->volume - target) * kFadeStepSeconds;
             for (;;) {
                 if (self->volume == target) {
                     self->fadeVolumeAction = {};

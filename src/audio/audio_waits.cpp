@@ -12,7 +12,8 @@ bool WaitForEndAudioSource::KeepWaiting() {
     return s->IsPlaying() || s->TimeSamples() != 0;
 }
 
-std::shared_ptr<WaitForEndAudio> WaitForEndAudio::Create(const std::shared_ptr<AudioStream>& stream) {
+std::shared_ptr<WaitForEndAudio> WaitForEndAudio::Create(
+    const std::shared_ptr<AudioStream>& stream) {
     auto wait = std::make_shared<WaitForEndAudio>();
     if (stream && stream->IsPlaying()) {
         wait->isPlaying = true;

@@ -11,14 +11,16 @@ using Korvane::Audio::AudioControllerBase;
 using Korvane::Audio::LocalizationManager;
 
 engine::AudioClipPtr MakeClip(const std::string& name, float seconds) {
-    constexpr int kFrequency = 8000;
+    // The output's rate: a clip's end then falls on an exact output frame.
+    constexpr int kFrequency = 48000;
     const auto frames = static_cast<std::size_t>(std::lround(seconds * kFrequency));
     return engine::AudioClip::Create(name, kFrequency, 1, std::vector<float>(frames, 0.25f));
 }
 
 void AudioTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("heartstring_audio_") + info->test_suite_name() + "_" + info->name();
+    std::string name =
+        std::string("heartstring_audio_") + info->test_suite_name() + "_" + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
     _root = std::filesystem::temp_directory_path() / name;

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh headless game per test, with the audio library as a new process finds it: the
 // level scene carries the storage module, the registry is built, and no group exists yet.
-// Clips are made in code (8 kHz mono) and added to the registry by name.
+// Clips are made in code (48 kHz mono) and added to the registry by name.
 #include <gtest/gtest.h>
 
 #include <filesystem>

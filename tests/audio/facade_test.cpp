@@ -29,8 +29,8 @@ TEST_F(FacadeTest, FirstUseCreatesTheThreeGroupsOnHostsThatSurviveASceneLoad) {
         const char* name;
         bool musicLike, solo;
         float multiplier;
-    } const table[] = {{"FX", false, false, 0.8f}, {"VOICE", false, false, 1.0f},
-                       {"MUSIC", true, true, 0.3f}};
+    } const table[] = {
+        {"FX", false, false, 0.8f}, {"VOICE", false, false, 1.0f}, {"MUSIC", true, true, 0.3f}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(table[i].name);
         const auto group = AudioControllerBase::GetGroup(i);
@@ -49,7 +49,9 @@ TEST_F(FacadeTest, FirstUseCreatesTheThreeGroupsOnHostsThatSurviveASceneLoad) {
     EXPECT_TRUE(Group(StreamGroup::VOICE)->elements.empty());
 
     EXPECT_EQ(AudioControllerBase::GetGroup(3), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Exception, "Audio Groups are not initialized! std::out_of_range - "), 1);
+    EXPECT_EQ(
+        log.Count(LogLevel::Exception, "Audio Groups are not initialized! std::out_of_range - "),
+        1);
 
     // The level music goes on through the reload and the next level's request finds it.
     AddClip("theme", 3.0f);
@@ -86,7 +88,10 @@ TEST_F(FacadeTest, SoundQueueCollectsTheClipsWithThePauseBeforeEach) {
         {{"||1", "a"}, {"a"}, {1}, nullptr},
         {{"||x", "a", "||", "b"}, {"a", "b"}, {0, 0}, nullptr},
         {{"a", "nope", "b"}, {"a", "b"}, {0, 0}, "LocalizationManager: Sound [nope] not found!"},
-        {{"||1", "||2"}, {}, {}, "AudioController: No sound was found for a queue! Sound Names: ||1, ||2"},
+        {{"||1", "||2"},
+         {},
+         {},
+         "AudioController: No sound was found for a queue! Sound Names: ||1, ||2"},
         {{"||1"}, {}, {}, "LocalizationManager: Sound [||1] not found!"},
         {{}, {}, {}, "AudioController: ArgumentNull - Audio clip names can not be empty!"},
     };
@@ -105,7 +110,9 @@ TEST_F(FacadeTest, SoundQueueCollectsTheClipsWithThePauseBeforeEach) {
     }
     log.Clear();
     EXPECT_TRUE(AudioController::Play(Clips{})->audio_clips.empty());
-    EXPECT_EQ(CountExact(LogLevel::Error, "AudioController: ArgumentNull - AudioClips can not be empty!"), 1);
+    EXPECT_EQ(
+        CountExact(LogLevel::Error, "AudioController: ArgumentNull - AudioClips can not be empty!"),
+        1);
 }
 
 TEST_F(FacadeTest, MusicKeepsTheTrackThatPlaysAndSoloReplacesAnyOther) {

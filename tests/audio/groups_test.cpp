@@ -145,7 +145,7 @@ TEST_F(GroupsTest, FadeStepsEveryFifthOfARealSecond) {
 
 TEST_F(GroupsTest, NewFadeReplacesTheRunningOneFromWhereItLeftOff) {
     fx()->SetVolume(0.0f, 1.0f);
-    StepSeconds(0.3f);  // at 0.6
+    StepSeconds(0.3f);            // at 0.6
     fx()->SetVolume(2.0f, 0.4f);  // toward 1 (clamped), steps of 0.2
     EXPECT_NEAR(fx()->Volume(), 0.8f, 1e-6);
     StepSeconds(2.0f);

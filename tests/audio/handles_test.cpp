@@ -25,7 +25,9 @@ class HandlesTest : public AudioTest {
 TEST_F(HandlesTest, RequestThatCannotPlayCallsItsCallbacksAndGivesAnEmptyHandle) {
     Names order;
     const auto request = AudioController::Play(Names{"nothing"});
-    request->OnComplete([&] { order.push_back("complete"); }).OnStop([&] { order.push_back("stop"); });
+    request->OnComplete([&] { order.push_back("complete"); }).OnStop([&] {
+        order.push_back("stop");
+    });
     log.Clear();
     const auto sound = request->Start();
     EXPECT_EQ(order, (Names{"complete", "stop"}));
@@ -40,7 +42,10 @@ TEST_F(HandlesTest, RequestThatCannotPlayCallsItsCallbacksAndGivesAnEmptyHandle)
     // A group index outside the table: reported by the lookup, no callbacks.
     AddClip("blip", 0.5f);
     order.clear();
-    const auto lost = AudioController::Play(Names{"blip"})->Group(7).OnStop([&] { order.push_back("stop"); }).Start();
+    const auto lost = AudioController::Play(Names{"blip"})
+                          ->Group(7)
+                          .OnStop([&] { order.push_back("stop"); })
+                          .Start();
     EXPECT_FALSE(lost->IsPlaying());
     EXPECT_TRUE(order.empty());
     EXPECT_EQ(log.Count(LogLevel::Exception, "Audio Groups are not initialized!"), 1);
@@ -68,8 +73,11 @@ TEST_F(HandlesTest, SettersForwardAfterTheStartOrRefuseWithAWarning) {
     const auto sound = request->Start();
     ASSERT_TRUE(request->isSoundStarted());
     request->Group(2).StartTime(1.0f);
-    EXPECT_EQ(CountExact(LogLevel::Warning, "AudioController: Can't be changed Group after start"), 1);
-    EXPECT_EQ(CountExact(LogLevel::Warning, "AudioController: Can't be changed StartTime after start"), 1);
+    EXPECT_EQ(CountExact(LogLevel::Warning, "AudioController: Can't be changed Group after start"),
+              1);
+    EXPECT_EQ(
+        CountExact(LogLevel::Warning, "AudioController: Can't be changed StartTime after start"),
+        1);
     EXPECT_EQ(request->stream_group_id, 1);
     EXPECT_TRUE(AudioController::IsSoundPlaying("hum", StreamGroup::VOICE));
 

@@ -30,7 +30,9 @@ class LocalizationTest : public AudioTest {
         const auto frames = static_cast<std::size_t>(seconds * 8000);
         ASSERT_TRUE(engine::WriteWavFile(file.string(), 8000, 1, std::vector<float>(frames, 0.1f)));
     }
-    static float LengthOf(const engine::AudioClipPtr& clip) { return clip ? clip->LengthSeconds() : -1; }
+    static float LengthOf(const engine::AudioClipPtr& clip) {
+        return clip ? clip->LengthSeconds() : -1;
+    }
 };
 
 /// Sets one environment variable for a scope.
@@ -61,10 +63,11 @@ TEST_F(LocalizationTest, LanguageClipsShadowCommonOnesAndNamesMatchInAnyCase) {
     LocalizationManager::StaticAwake();
 
     // The entry's message is followed by the caught error's stack text.
-    EXPECT_EQ(log.Count(LogLevel::Exception,
-                        "LocalizationManager: Can't add sound [beep] std::invalid_argument - An item "
-                        "with the same key has already been added. Key: beep"),
-              1);
+    EXPECT_EQ(
+        log.Count(LogLevel::Exception,
+                  "LocalizationManager: Can't add sound [beep] std::invalid_argument - An item "
+                  "with the same key has already been added. Key: beep"),
+        1);
     EXPECT_FLOAT_EQ(LengthOf(LocalizationManager::GetSound("bEEP")), 0.1f) << "the first one stays";
     EXPECT_FLOAT_EQ(LengthOf(LocalizationManager::GetSound("HELLO")), 0.4f) << "the language's";
     EXPECT_EQ(LocalizationManager::GetSound("Nope"), nullptr);
@@ -74,7 +77,9 @@ TEST_F(LocalizationTest, LanguageClipsShadowCommonOnesAndNamesMatchInAnyCase) {
 TEST_F(LocalizationTest, BuildingTheRegistryLoadsAndStoresTheDetectedLanguage) {
     // The fixture's start was a first start: nothing was stored.
     EXPECT_EQ(StorageModule::GetValue<std::int32_t>("CurrentLanguage", 0), 10);
-    EXPECT_EQ(CountExact(LogLevel::Info, "LocalizationManager: Initialization localization resources for English"), 1);
+    EXPECT_EQ(CountExact(LogLevel::Info,
+                         "LocalizationManager: Initialization localization resources for English"),
+              1);
     EXPECT_TRUE(LocalizationManager::storage->IsLanguageReady());
 
     std::vector<Language> loaded;
@@ -90,7 +95,9 @@ TEST_F(LocalizationTest, OnlyTheLoadedLanguageCanBeAskedFor) {
     std::vector<Language> loaded;
     LocalizationManager::OnLanguageLoaded.Add([&](Language l) { loaded.push_back(l); });
     Languages::SetLanguage(Language::Russian);
-    EXPECT_EQ(CountExact(LogLevel::Error, "LocalizationManager: Language are not available for project Russian"), 1);
+    EXPECT_EQ(CountExact(LogLevel::Error,
+                         "LocalizationManager: Language are not available for project Russian"),
+              1);
     EXPECT_EQ(Languages::GetLanguage(), Language::English);
     EXPECT_EQ(Languages::GetLanguageName(), "English");
     log.Clear();
@@ -101,7 +108,9 @@ TEST_F(LocalizationTest, OnlyTheLoadedLanguageCanBeAskedFor) {
     // A fresh registry asked for Russian loads nothing and falls back to detection.
     auto fresh = std::make_shared<LocalizationResources>();
     LocalizationManager::Initialize(fresh, Language::Russian);
-    EXPECT_EQ(CountExact(LogLevel::Error, "LocalizationManager: Language are not available for project Russian"), 1);
+    EXPECT_EQ(CountExact(LogLevel::Error,
+                         "LocalizationManager: Language are not available for project Russian"),
+              1);
     EXPECT_TRUE(fresh->language_sounds.empty());
     EXPECT_FALSE(fresh->IsLanguageReady());
     StorageModule::SetValue<std::int32_t>("CurrentLanguage", 27);
@@ -154,7 +163,8 @@ TEST_F(LocalizationTest, DeviceFactsAndTheFixedAnswers) {
                                                        {Language::Belarusian, Language::Russian},
                                                        {Language::Catalan, Language::Spanish},
                                                        {Language::German, Language::German}};
-    for (const auto& [target, expected] : overrides) EXPECT_EQ(Languages::GetOverrideLanguage(target), expected);
+    for (const auto& [target, expected] : overrides)
+        EXPECT_EQ(Languages::GetOverrideLanguage(target), expected);
     for (Language lang : {Language::None, Language::English, Language::Hindi}) {
         EXPECT_FALSE(Languages::IsAvailable(lang));
         EXPECT_EQ(Languages::IndexOfLocalStorage(lang), -1);

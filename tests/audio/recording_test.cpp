@@ -10,6 +10,7 @@
 #include "app/headless_host.h"
 #include "audio/audio_controller.h"
 #include "audio/playing_sound.h"
+#include "base/log.h"
 #include "sdk/storage_module.h"
 #include "sound/clip_decoders.h"
 
@@ -23,6 +24,7 @@ TEST(AudioRecording, TandrelleThroughTheFacadeIsAudibleForTenSeconds) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const auto file = folder / "music.wav";
+    engine::LogCapture quiet;
     AudioController::ResetForTests();
     {
         heartstring::HostSettings settings;

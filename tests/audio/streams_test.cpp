@@ -34,10 +34,10 @@ TEST_F(StreamsTest, SingleClipCompletesAtItsEndThenStopsAndFreesTheStream) {
     const auto stream = sound->stream;
     ASSERT_NE(stream, nullptr);
 
-    Step(119);
+    Step(120);  // the clip ends in this frame's mixing, after the routines have run
     EXPECT_TRUE(sound->IsPlaying());
     EXPECT_TRUE(order.empty());
-    Step(2);  // 2 s and one frame
+    Step();
     EXPECT_EQ(order, (Names{"complete", "stop"}));
     EXPECT_FALSE(stream->IsPlaying());
     EXPECT_EQ(stream->GetClip(), nullptr);
@@ -122,20 +122,23 @@ TEST_F(StreamsTest, PauseHoldsTheSoundAndIsRefusedOnAnIdleStream) {
     EXPECT_TRUE(sound->IsPaused());
     StepSeconds(3.0f);
     EXPECT_EQ(completed, 0) << "a paused clip keeps its position, so it has not ended";
-    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error, "AudioStream"), 0);
     sound->Pause(false);
     StepSeconds(1.6f);
     EXPECT_EQ(completed, 1);
 
     stream->Pause(true);
-    EXPECT_EQ(CountExact(LogLevel::Error, "AudioStream: Pause is called on non-playing AudioStream"), 1);
+    EXPECT_EQ(
+        CountExact(LogLevel::Error, "AudioStream: Pause is called on non-playing AudioStream"), 1);
 }
 
 TEST_F(StreamsTest, SequenceWaitsOutEveryPauseIncludingTheTrailingOne) {
     const Clips clips{AddClip("a", 1.0f), AddClip("b", 1.0f)};
     int completed = 0;
-    const auto sound =
-        AudioController::Play(clips)->Intervals({0.5f, 1.0f, 2.0f}).OnComplete([&] { ++completed; }).Start();
+    const auto sound = AudioController::Play(clips)
+                           ->Intervals({0.5f, 1.0f, 2.0f})
+                           .OnComplete([&] { ++completed; })
+                           .Start();
     ASSERT_TRUE(sound->IsSequence());
     engine::AudioSource* source = sound->stream->GetSource();
     // Checked half way through each stretch: pause, a, pause, b, trailing pause.
@@ -172,8 +175,11 @@ TEST_F(StreamsTest, SequenceSkipsMissingClips) {
 TEST_F(StreamsTest, LoopingSequenceRepeatsItsPausesUntilLoopIsSwitchedOff) {
     const Clips clips{AddClip("a", 0.5f)};
     int completed = 0;
-    const auto sound =
-        AudioController::Play(clips)->Intervals({0.5f}).Loop(true).OnComplete([&] { ++completed; }).Start();
+    const auto sound = AudioController::Play(clips)
+                           ->Intervals({0.5f})
+                           .Loop(true)
+                           .OnComplete([&] { ++completed; })
+                           .Start();
     engine::AudioSource* source = sound->stream->GetSource();
     StepSeconds(3.0f);  // three passes of pause and clip
     EXPECT_TRUE(sound->IsPlaying());

@@ -15,21 +15,36 @@ namespace Korvane::Audio::Localization {
 namespace {
 
 constexpr std::pair<Language, std::string_view> kNames[] = {
-    {Language::None, "None"},          {Language::Arabic, "Arabic"},
-    {Language::Chinese, "Chinese"},    {Language::Czech, "Czech"},
-    {Language::Danish, "Danish"},      {Language::Dutch, "Dutch"},
-    {Language::English, "English"},    {Language::Finnish, "Finnish"},
-    {Language::French, "French"},      {Language::German, "German"},
-    {Language::Greek, "Greek"},        {Language::Italian, "Italian"},
-    {Language::Japanese, "Japanese"},  {Language::Norwegian, "Norwegian"},
-    {Language::Polish, "Polish"},      {Language::Portuguese, "Portuguese"},
-    {Language::Romanian, "Romanian"},  {Language::Russian, "Russian"},
-    {Language::Spanish, "Spanish"},    {Language::Swedish, "Swedish"},
-    {Language::Turkish, "Turkish"},    {Language::Hindi, "Hindi"},
-    {Language::Hebrew, "Hebrew"},      {Language::Indonesian, "Indonesian"},
-    {Language::Korean, "Korean"},      {Language::Thai, "Thai"},
-    {Language::Ukrainian, "Ukrainian"}, {Language::Catalan, "Catalan"},
-    {Language::Belarusian, "Belarusian"}, {Language::Vietnamese, "Vietnamese"},
+    {Language::None, "None"},
+    {Language::Arabic, "Arabic"},
+    {Language::Chinese, "Chinese"},
+    {Language::Czech, "Czech"},
+    {Language::Danish, "Danish"},
+    {Language::Dutch, "Dutch"},
+    {Language::English, "English"},
+    {Language::Finnish, "Finnish"},
+    {Language::French, "French"},
+    {Language::German, "German"},
+    {Language::Greek, "Greek"},
+    {Language::Italian, "Italian"},
+    {Language::Japanese, "Japanese"},
+    {Language::Norwegian, "Norwegian"},
+    {Language::Polish, "Polish"},
+    {Language::Portuguese, "Portuguese"},
+    {Language::Romanian, "Romanian"},
+    {Language::Russian, "Russian"},
+    {Language::Spanish, "Spanish"},
+    {Language::Swedish, "Swedish"},
+    {Language::Turkish, "Turkish"},
+    {Language::Hindi, "Hindi"},
+    {Language::Hebrew, "Hebrew"},
+    {Language::Indonesian, "Indonesian"},
+    {Language::Korean, "Korean"},
+    {Language::Thai, "Thai"},
+    {Language::Ukrainian, "Ukrainian"},
+    {Language::Catalan, "Catalan"},
+    {Language::Belarusian, "Belarusian"},
+    {Language::Vietnamese, "Vietnamese"},
 };
 
 // Device languages of regions where the game's content is toned down; compared exactly as
@@ -47,7 +62,8 @@ std::string Languages::NameOf(Language lang) {
 }
 
 Language Languages::DetectLanguage(bool /*checkAvailable*/) {
-    const std::int32_t stored = LumetraSDK::StorageModule::GetValue<std::int32_t>(settings_lang_pref, 0);
+    const std::int32_t stored =
+        LumetraSDK::StorageModule::GetValue<std::int32_t>(settings_lang_pref, 0);
     if (stored != 0) return static_cast<Language>(stored);
     GetSystemLanguage();
     return Language::English;
@@ -91,7 +107,8 @@ int Languages::IndexOfLocalStorage(Language) {
 }
 
 void Languages::SaveSetting(Language lang) {
-    LumetraSDK::StorageModule::SetValue<std::int32_t>(settings_lang_pref, static_cast<std::int32_t>(lang));
+    LumetraSDK::StorageModule::SetValue<std::int32_t>(settings_lang_pref,
+                                                      static_cast<std::int32_t>(lang));
 }
 
 void Languages::SetLanguageByName(const std::string&) {}

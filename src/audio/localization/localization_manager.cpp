@@ -11,8 +11,8 @@ void LocalizationManager::StaticAwake() {
     Initialize(std::make_shared<Localization::LocalizationResources>());
 }
 
-void LocalizationManager::Initialize(std::shared_ptr<Localization::LocalizationStorage> storage_handler,
-                                     Language target) {
+void LocalizationManager::Initialize(
+    std::shared_ptr<Localization::LocalizationStorage> storage_handler, Language target) {
     storage = std::move(storage_handler);
     if (!CheckStorage()) return;
     if (target != Language::None)

@@ -22,7 +22,8 @@ class LocalizationManager {
     /// The registry in use; none until Initialize runs.
     static inline std::shared_ptr<Localization::LocalizationStorage> storage;
     /// The registry's language-loaded event itself, under the manager's name.
-    static inline Event<Language>& OnLanguageLoaded = Localization::LocalizationStorage::OnLanguageLoaded;
+    static inline Event<Language>& OnLanguageLoaded =
+        Localization::LocalizationStorage::OnLanguageLoaded;
 
     /// Builds a new resource-folder registry and initializes it with no target language.
     static void StaticAwake();
