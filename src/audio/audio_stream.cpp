@@ -189,10 +189,11 @@ engine::Routine AudioStream::SmoothVolumeCr(std::shared_ptr<AudioStream> self, f
         finish();
         co_return;
     }
-    if (!self->loop()) duration = std::min(duration, self->timeLeft());
+    // A sound played backwards reads a negative time left; bounded by it the fade would
+    // run the wrong way and never end, so its time left bounds nothing.
+    if (!self->loop() && self->timeLeft() >= 0) duration = std::min(duration, self->timeLeft());
     target = std::clamp(target, 0.0f, 1.0f);
-    // A sound already at its end (or played backwards, whose time left reads negative)
-    // has no time to fade in: it takes the target at once rather than never reaching it.
+    // A sound already at its end has no time left to fade: it takes the target at once.
     if (!(duration > 0)) {
         setVolume(target);
         finish();

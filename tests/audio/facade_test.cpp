@@ -195,6 +195,24 @@ TEST_F(FacadeTest, ReleaseCanSpareTheMusic) {
     EXPECT_FALSE(song->IsPlaying());
 }
 
+TEST_F(FacadeTest, AGroupThatCannotServeASoundGivesEmptyHandlesWithoutFailing) {
+    const auto unknown = static_cast<StreamGroup>(5);
+    EXPECT_FLOAT_EQ(AudioController::GetGroupVolume(unknown), 0.0f);
+    AudioController::MuteStreams(unknown, true);
+    EXPECT_EQ(AudioController::StopSound("x", unknown), 0);
+    EXPECT_EQ(log.Count(LogLevel::Exception, "Audio Groups are not initialized!"), 3);
+
+    // The host object of a group destroyed by someone: nothing plays, nothing breaks.
+    AddClip("blip", 0.5f);
+    engine::Destroy(Group(StreamGroup::FX)->src_parent.Get());
+    Step();
+    const auto sound = AudioController::PlaySound("blip");
+    EXPECT_FALSE(sound->IsPlaying());
+    EXPECT_EQ(CountExact(LogLevel::Error,
+                         "AudioController: the host object of group FX is gone; nothing plays"),
+              1);
+}
+
 TEST_F(FacadeTest, NameListWithAnIntervalWaitsBeforeEveryClip) {
     AddClip("a", 0.5f);
     AddClip("b", 0.5f);

@@ -110,6 +110,25 @@ TEST_F(StreamsTest, StopWithAFadeSilencesFirstAndEndsARunningFadeIn) {
     EXPECT_FALSE(rising->IsPlaying());
 }
 
+TEST_F(StreamsTest, FadeOutOfASoundPlayedBackwardsStillEnds) {
+    AddClip("two", 2.0f);
+    int stops = 0, completions = 0;
+    const auto sound = AudioController::Play(Names{"two"})
+                           ->Pitch(-1.0f)
+                           .OnStop([&] { ++stops; })
+                           .OnComplete([&] { ++completions; })
+                           .Start();
+    StepSeconds(0.5f);
+    ASSERT_LT(sound->stream->timeLeft(), 0.0f)
+        << "the time left of a backwards sound reads negative";
+    sound->Stop(0.3f);
+    StepSeconds(0.15f);
+    EXPECT_NEAR(sound->stream->GetSource()->Volume(), 0.4f, 0.05f) << "half way down";
+    StepSeconds(0.2f);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(completions, 0) << "stopped by the fade, not played out";
+}
+
 TEST_F(StreamsTest, PauseHoldsTheSoundAndIsRefusedOnAnIdleStream) {
     AddClip("two", 2.0f);
     int completed = 0;
