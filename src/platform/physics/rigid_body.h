@@ -75,7 +75,7 @@ class RigidBody final : public Component {
     /// An angular impulse in N·m·s: changes the angular velocity at once.
     void ApplyAngularImpulse(const glm::vec3& impulse);
     /// Moves a dynamic body at once by `offset` (m) and turns it by `turn` about its centre
-    /// of mass, keeping its velocities; its node follows at the next step's write-back.
+    /// of mass, keeping its velocities. Its node goes along; bodies on nodes below it stay.
     void ShiftPose(const glm::vec3& offset, const glm::quat& turn);
 
     void OnEnable() override;

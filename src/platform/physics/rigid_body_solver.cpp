@@ -1,9 +1,10 @@
 // The calls that let a solver running after the rigid-body step (the rope package) push on
 // a body: its inverse mass and inertia, impulses that act at once, and a pose correction.
-// A correction moves only the simulated body: moving its node would drag the nodes of
-// child bodies (a ragdoll's limbs hang below its pelvis) and make them jump.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "physics/node_pose.h"
 #include "physics/physics_scene.h"
 #include "physics/rigid_body.h"
 #include "scene/node.h"
@@ -67,8 +68,26 @@ void RigidBody::ShiftPose(const glm::vec3& offset, const glm::quat& turn) {
     b->setInterpolationWorldTransform(t);
     _record->motion.pose = t;
     b->updateInertiaTensor();
-    // The node is written from the body after the next step; being active makes sure of it.
     b->activate(true);
+
+    // The node goes along, and what hangs below it; the bodies below it (a ragdoll's limbs
+    // under its pelvis) stay where they are simulated, parents before children.
+    thread_local std::vector<const detail::BodyRecord*> below;
+    below.clear();
+    for (const auto& r : _record->scene->Bodies())
+        if (r.get() != _record && r->component && r->inWorld &&
+            r->component->GetNode().IsChildOf(GetNode()))
+            below.push_back(r.get());
+    std::sort(below.begin(), below.end(),
+              [](const detail::BodyRecord* x, const detail::BodyRecord* y) {
+                  return x->depth < y->depth;
+              });
+    const btTransform node = t * _record->comInverse;
+    _record->nodePosition = detail::ToGlm(node.getOrigin());
+    _record->nodeRotation = detail::ToGlm(node.getRotation());
+    detail::SetWorldPose(GetNode(), _record->nodePosition, _record->nodeRotation);
+    for (const detail::BodyRecord* r : below)
+        detail::SetWorldPose(r->component->GetNode(), r->nodePosition, r->nodeRotation);
 }
 
 }  // namespace engine

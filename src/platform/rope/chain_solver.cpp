@@ -1,5 +1,6 @@
 #include "rope/chain_solver.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -71,23 +72,69 @@ void SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     }
     for (int i = m - 2; i >= 0; --i) rhs[i] -= sweep[i] * rhs[i + 1];
 
-    // Each node moves by its inverse mass times the impulses of its two segments.
-    for (int i = 1; i < m; ++i) x[i] += w[i] * (dir[i - 1] * rhs[i - 1] - dir[i] * rhs[i]);
-    const glm::vec3 p0 = -dir[0] * rhs[0];
-    const glm::vec3 pn = dir[m - 1] * rhs[m - 1];
+    // Each node takes the impulses of its two segments (tension: λ < 0). Along the rope a
+    // node moves by its inverse mass. Across it, a light particle between two segments
+    // under a heavy load would be flung past the line and back, growing each substep (the
+    // sideways wave outruns the substep); the sideways part is therefore taken implicitly
+    // against the tension, (M + K) Δy = P⊥, where K is the chain's Laplacian weighted by
+    // each segment's tension over its length. K passes momentum between neighbours only,
+    // so momentum is kept; smooth bends, which carry little tension per unit of mass,
+    // move as before.
+    const float* lambda = rhs;
+    glm::vec3* push = s.push.data();
+    glm::vec3* side = s.side.data();
+    float* tension = s.tension.data();
+    float* lateralSweep = s.lateralSweep.data();
+    for (int i = 0; i < m; ++i) tension[i] = std::max(-lambda[i], 0.0f) / std::max(rest[i] * scale, 1e-6f);
+    for (int i = 0; i <= m; ++i) {
+        glm::vec3 p(0.0f);
+        if (i > 0) p += dir[i - 1] * lambda[i - 1];
+        if (i < m) p -= dir[i] * lambda[i];
+        push[i] = p;
+    }
+    const int lo = first.mode == EndMode::Loose ? 0 : 1;
+    const int hi = last.mode == EndMode::Loose ? m : m - 1;
+    if (hi >= lo) {
+        // Split each node's impulse along the rope's tangent there and across it.
+        for (int i = lo; i <= hi; ++i) {
+            glm::vec3 t = i == 0 ? dir[0] : i == m ? dir[m - 1] : dir[i - 1] + dir[i];
+            const float tl = glm::length(t);
+            t = tl > 1e-6f ? t / tl : dir[std::min(i, m - 1)];
+            const glm::vec3 along = t * glm::dot(t, push[i]);
+            side[i] = push[i] - along;
+            x[i] += w[i] * along;
+        }
+        // Thomas again, on the nodes that move freely, with three right-hand sides.
+        const auto diagonalAt = [&](int i) {
+            return 1.0f / w[i] + (i > 0 ? tension[i - 1] : 0.0f) + (i < m ? tension[i] : 0.0f);
+        };
+        float inv = 1.0f / diagonalAt(lo);
+        lateralSweep[lo] = (lo < hi ? -tension[lo] : 0.0f) * inv;
+        side[lo] *= inv;
+        for (int i = lo + 1; i <= hi; ++i) {
+            const float below = -tension[i - 1];
+            inv = 1.0f / (diagonalAt(i) - below * lateralSweep[i - 1]);
+            lateralSweep[i] = (i < hi ? -tension[i] : 0.0f) * inv;
+            side[i] = (side[i] - below * side[i - 1]) * inv;
+        }
+        for (int i = hi - 1; i >= lo; --i) side[i] -= lateralSweep[i] * side[i + 1];
+        for (int i = lo; i <= hi; ++i) x[i] += side[i];
+    }
+
+    // The ends: a pinned body takes its end's impulse, and the pull of the sideways step on
+    // its neighbour, so that no momentum is lost at the pin.
+    glm::vec3 p0 = push[0], pn = push[m];
+    if (lo == 1 && hi >= 1) p0 += tension[0] * side[1];
+    if (hi == m - 1 && hi >= lo) pn += tension[m - 1] * side[m - 1];
     if (first.mode == EndMode::Body) {
         BodyProxy& body = proxies[first.proxy];
         body.Push(x[0], p0, h);
         x[0] = body.PointNow(first.pointAtEnd);
-    } else {
-        x[0] += w[0] * p0;
     }
     if (last.mode == EndMode::Body) {
         BodyProxy& body = proxies[last.proxy];
         body.Push(x[m], pn, h);
         x[m] = body.PointNow(last.pointAtEnd);
-    } else {
-        x[m] += w[m] * pn;
     }
 }
 

@@ -28,17 +28,25 @@ void RopeState::Reserve(int nodes) {
     diagonal.reserve(n);
     upper.reserve(n);
     rhs.reserve(n);
+    tension.reserve(n);
+    push.reserve(n);
+    side.reserve(n);
+    lateralSweep.reserve(n);
     contacts.reserve(4 * n);
 }
 
 void RopeState::SizeScratch() {
     const auto m = static_cast<std::size_t>(Segments() > 0 ? Segments() : 0);
-    if (direction.size() == m) return;
+    if (direction.size() == m && push.size() == position.size()) return;
     direction.resize(m, glm::vec3(0, 1, 0));
     sweep.resize(m);
     diagonal.resize(m);
     upper.resize(m);
     rhs.resize(m);
+    tension.resize(m);
+    push.resize(position.size());
+    side.resize(position.size());
+    lateralSweep.resize(position.size());
 }
 
 }  // namespace engine::detail

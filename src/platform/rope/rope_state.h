@@ -58,7 +58,10 @@ struct RopeState {
     std::vector<float> rest;
     // Solver scratch, per segment.
     std::vector<glm::vec3> direction;
-    std::vector<float> sweep, diagonal, upper, rhs;
+    std::vector<float> sweep, diagonal, upper, rhs, tension;
+    // Solver scratch, per node.
+    std::vector<glm::vec3> push, side;
+    std::vector<float> lateralSweep;
 
     RopeEnd ends[2];
     std::vector<RopeShape> shapes;
