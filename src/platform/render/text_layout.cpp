@@ -1,6 +1,7 @@
 #include "render/text_layout.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -116,8 +117,8 @@ TextBlock LayoutText(const Font& font, std::string_view text, float lineHeight,
         top - (font.Ascent() + (font.LineHeight() - font.Ascent() - font.Descent()) * 0.5f) * scale;
 
     block.lines = static_cast<int>(lines.size());
-    block.bounds.min = {centre.x, top - blockHeight};
-    block.bounds.max = {centre.x, top};
+    block.bounds.min = {std::numeric_limits<float>::max(), top - blockHeight};
+    block.bounds.max = {std::numeric_limits<float>::lowest(), top};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         const float width = line.width * scale;

@@ -1,0 +1,238 @@
+// The characters' and props' looks: the bones the ragdoll and animations need, the sad
+// look that follows the rain, clones, and the clips of the state machines.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "anim/animator.h"
+#include "anim/clip_registry.h"
+#include "anim/skeleton.h"
+#include "render/look/character_look.h"
+#include "render/look/look_clips.h"
+#include "render/look/look_types.h"
+#include "render/look/prop_look.h"
+#include "render/mesh_renderer.h"
+#include "render/render_types.h"
+#include "scene/fields.h"
+#include "scene/world.h"
+#include "ui/ui_types.h"
+#include "ui/world_text.h"
+
+namespace render_test {
+namespace {
+
+using look::CharacterLook;
+using look::LookKind;
+
+class LookTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::RegisterUiTypes();
+        engine::RegisterRenderTypes();
+        look::RegisterLookTypes();
+    }
+    CharacterLook* Character(LookKind kind, int variant = 0) {
+        engine::GameObject* o = engine::GameObject::Create("Character");
+        o->SetActive(false);  // fields first, then wake
+        auto* l = o->AddComponent<CharacterLook>();
+        engine::FieldReadContext ctx;
+        nlohmann::json f = {{"_kind", static_cast<int>(kind)}, {"_variant", variant}};
+        EXPECT_TRUE(l->Type().fields->Read(*l, f, ctx)) << ctx.error;
+        o->SetActive(true);
+        return l;
+    }
+    static int CountNamed(const engine::Node& n, const std::string& name) {
+        int count = n.Owner().Name() == name ? 1 : 0;
+        for (const engine::Node* c : n.Children()) count += CountNamed(*c, name);
+        return count;
+    }
+    engine::World _world;
+};
+
+TEST_F(LookTest, EveryKindHasTheBonesOfTheCharacterModels) {
+    const char* bones[] = {"spine",     "thigh.L",   "shin.L",      "foot.L",    "thigh.R",
+                           "shin.R",    "foot.R",    "upper_arm.L", "forearm.L", "upper_arm.R",
+                           "forearm.R", "spine.003", "spine.006"};
+    for (LookKind kind : {LookKind::Man, LookKind::Woman, LookKind::Archer}) {
+        CharacterLook* l = Character(kind);
+        const engine::Node& root = l->GetNode();
+        for (const char* b : bones) EXPECT_EQ(CountNamed(root, b), 1) << b;
+        // The skeleton knows them and finds the chest for the aim.
+        const auto* skeleton = l->GetComponent<engine::Skeleton>();
+        ASSERT_TRUE(skeleton);
+        ASSERT_TRUE(skeleton->Chest().IsAlive());
+        EXPECT_EQ(skeleton->Chest()->Name(), "spine.003");
+        // Feet on the ground, head at a person's height.
+        const float head = skeleton->Bone("spine.006")->GetNode().Position().y;
+        const float foot = skeleton->Bone("foot.L")->GetNode().Position().y;
+        EXPECT_NEAR(foot, 0.06f, 0.05f);
+        EXPECT_GT(head, 1.3f);
+        EXPECT_LT(head, 1.8f);
+        EXPECT_GT(l->Parts().size(), 15u);
+    }
+    CharacterLook* archer = Character(LookKind::Archer);
+    for (const char* part : {"Bow", "Arrow", "wing.L", "wing.R"})
+        EXPECT_EQ(CountNamed(archer->GetNode(), part), 1) << part;
+    EXPECT_EQ(CountNamed(Character(LookKind::Man)->GetNode(), "Bow"), 0);
+}
+
+// Men and women read apart: a woman has a skirt (a cone at the hips) and warm colours, a
+// man cool ones.
+TEST_F(LookTest, MenAndWomenDifferInShapeAndColour) {
+    for (int variant = 0; variant < 4; ++variant) {
+        auto torso = [](CharacterLook* l) {
+            const engine::Node* waist = l->GetNode().Find("spine/spine.001");
+            return waist->Owner().GetComponent<engine::MeshRenderer>()->Color();
+        };
+        auto hasSkirt = [](CharacterLook* l) {
+            std::vector<engine::MeshRenderer*> parts;
+            l->GetNode().Find("spine")->Owner().GetComponents(parts);
+            for (auto* p : parts)
+                if (p->Shape() == engine::PrimitiveShape::Cone) return true;
+            return false;
+        };
+        CharacterLook* man = Character(LookKind::Man, variant);
+        CharacterLook* woman = Character(LookKind::Woman, variant);
+        EXPECT_FALSE(hasSkirt(man));
+        EXPECT_TRUE(hasSkirt(woman));
+        EXPECT_GT(torso(man).b, torso(man).r) << variant;
+        EXPECT_GT(torso(woman).r, torso(woman).g) << variant;
+    }
+}
+
+// The look is sad exactly while the rain plays, whoever starts it: grey all over with the
+// cloud shown; when the rain stops (or its object is switched off), colours come back.
+TEST_F(LookTest, ASadCharacterIsGreyUnderARainCloudWhileTheRainPlays) {
+    CharacterLook* l = Character(LookKind::Woman);
+    engine::ParticleEffect* rain = l->Rain();
+    ASSERT_TRUE(rain);
+    const engine::Node* puffs = rain->GetNode().Find("Puffs");
+    ASSERT_TRUE(puffs);
+    auto grey = [&] {
+        for (const look::LookPart& p : l->Parts()) {
+            const glm::vec4 c = p.part->Color();
+            if (std::abs(c.r - c.g) > 0.06f || std::abs(c.g - c.b) > 0.1f) return false;
+        }
+        return true;
+    };
+    EXPECT_FALSE(grey());
+    EXPECT_FALSE(puffs->Owner().ActiveSelf());
+
+    rain->Play();  // as the game's mood logic does
+    l->LateUpdate();
+    EXPECT_EQ(l->ShownMood(), look::LookMood::Sad);
+    EXPECT_TRUE(grey());
+    EXPECT_TRUE(puffs->Owner().ActiveSelf());
+
+    rain->GetGameObject().SetActive(false);  // pinned: the rain's object goes off
+    l->LateUpdate();
+    EXPECT_EQ(l->ShownMood(), look::LookMood::Happy);
+    for (const look::LookPart& p : l->Parts()) EXPECT_EQ(p.part->Color(), p.color);
+
+    rain->GetGameObject().SetActive(true);
+    l->SetMood(look::LookMood::Sad);
+    l->LateUpdate();
+    EXPECT_TRUE(grey());
+    l->SetMood(look::LookMood::Happy);
+    l->LateUpdate();
+    EXPECT_FALSE(grey());
+}
+
+TEST_F(LookTest, ACloneKeepsItsBonesAndItsOwnParts) {
+    CharacterLook* original = Character(LookKind::Man, 1);
+    CharacterLook* copy = engine::Instantiate(*original);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(CountNamed(copy->GetNode(), "spine"), 1);
+    ASSERT_EQ(copy->Parts().size(), original->Parts().size());
+    for (std::size_t i = 0; i < copy->Parts().size(); ++i) {
+        ASSERT_TRUE(copy->Parts()[i].part.IsAlive());
+        EXPECT_TRUE(copy->Parts()[i].part->GetNode().IsChildOf(copy->GetNode()));
+    }
+    ASSERT_TRUE(copy->Rain());
+    EXPECT_NE(copy->Rain(), original->Rain());
+}
+
+// Every state of both machines plays a registered clip, each entered by the trigger of its
+// name; the six dances are six different moves.
+TEST_F(LookTest, StateMachinesPlayRegisteredClipsAndTheDancesDiffer) {
+    for (const engine::AnimatorController& c :
+         {look::CharacterController(), look::ArcherController()}) {
+        for (const engine::AnimatorState& s : c.states) {
+            EXPECT_TRUE(engine::ClipRegistry::Find(s.clip)) << s.clip;
+            bool triggered = false;
+            for (const auto& t : c.transitions)
+                triggered |= t.from.empty() && t.to == s.name && t.trigger == s.name;
+            EXPECT_TRUE(triggered) << s.name;
+        }
+    }
+    std::set<std::string> names;
+    for (const auto& s : look::CharacterController().states) names.insert(s.name);
+    for (const char* n :
+         {"idle", "dance1", "dance2", "dance3", "dance4", "dance5", "dance6", "sadWalking"})
+        EXPECT_TRUE(names.count(n)) << n;
+    names.clear();
+    for (const auto& s : look::ArcherController().states) names.insert(s.name);
+    for (const char* n : {"aim", "shot", "walk", "land", "fall", "ropeFly", "fly", "dance"})
+        EXPECT_TRUE(names.count(n)) << n;
+
+    auto pose = [](const std::string& clip, float t) {
+        auto c = engine::ClipRegistry::Find(clip);
+        std::vector<glm::quat> q(c->bones.size(), glm::quat(1, 0, 0, 0));
+        c->sample(t, q);
+        return q;
+    };
+    for (int a = 1; a <= 6; ++a)
+        for (int b = a + 1; b <= 6; ++b) {
+            float difference = 0.0f;
+            for (float t : {0.1f, 0.35f, 0.6f}) {
+                const auto pa = pose("Character/dance" + std::to_string(a), t);
+                const auto pb = pose("Character/dance" + std::to_string(b), t);
+                for (std::size_t i = 0; i < pa.size(); ++i)
+                    difference += 1.0f - std::abs(glm::dot(pa[i], pb[i]));
+            }
+            EXPECT_GT(difference, 0.05f) << "dance" << a << " and dance" << b;
+        }
+}
+
+TEST_F(LookTest, TheAnimatorMovesTheBonesOfABuiltCharacter) {
+    CharacterLook* l = Character(LookKind::Man);
+    auto* animator = l->GetComponent<engine::Animator>();
+    ASSERT_TRUE(animator);
+    EXPECT_EQ(animator->CurrentState(), "idle");
+    animator->SetTrigger("dance1");
+    animator->Advance(0.3f);
+    EXPECT_EQ(animator->CurrentState(), "dance1");
+    const engine::Node* arm = l->GetNode().Find("spine/spine.001/spine.003/upper_arm.R");
+    ASSERT_TRUE(arm);
+    // Arms up: the hand is above the shoulder.
+    EXPECT_GT(arm->TransformPoint({0, -0.5f, 0}).y, arm->Position().y);
+}
+
+TEST_F(LookTest, PropsBuildTheirShapesAndTilesTheirLabel) {
+    auto prop = [](look::PropKind kind, const char* label) {
+        engine::GameObject* o = engine::GameObject::Create("Prop");
+        o->SetActive(false);
+        auto* p = o->AddComponent<look::PropLook>();
+        engine::FieldReadContext ctx;
+        nlohmann::json f = {{"_kind", static_cast<int>(kind)}, {"_label", label}};
+        EXPECT_TRUE(p->Type().fields->Read(*p, f, ctx)) << ctx.error;
+        o->SetActive(true);
+        return p;
+    };
+    for (int k = 0; k <= static_cast<int>(look::PropKind::Arrow); ++k) {
+        look::PropLook* p = prop(static_cast<look::PropKind>(k), "");
+        const engine::Node* built = p->GetNode().Find("Look");
+        ASSERT_TRUE(built) << k;
+        std::vector<engine::MeshRenderer*> shapes;
+        built->Owner().GetComponentsInChildren(shapes);
+        EXPECT_GE(shapes.size(), 1u) << k;
+    }
+    look::PropLook* tile = prop(look::PropKind::MultiplierTile, "x5");
+    const engine::Node* label = tile->GetNode().Find("Look/Label");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->Owner().GetComponent<engine::WorldText>()->Text(), "x5");
+    EXPECT_GT(label->Up().z, 0.99f);  // lies flat, reading away from the camera
+}
+
+}  // namespace
+}  // namespace render_test

@@ -1,0 +1,164 @@
+// Frames drawn on an offscreen window and read back: what the camera sees lands where it
+// should, the sun casts shadows, ropes and particles show, the screen controls cover the
+// 3D view in their order, and screenshots are written.
+#include <filesystem>
+
+#include "base/log.h"
+#include "device/screen_capture.h"
+#include "fx/particle_effect.h"
+#include "render/lighting.h"
+#include "render/rope_lines.h"
+#include "render_fixture.h"
+#include "ui/canvas.h"
+#include "ui/canvas_group.h"
+#include "ui/image.h"
+#include "ui/ui_rect.h"
+#include "ui/ui_types.h"
+
+namespace render_test {
+namespace {
+
+using engine::PrimitiveShape;
+
+bool Near(glm::ivec4 a, glm::ivec4 b, int tolerance) {
+    return glm::all(
+        glm::lessThanEqual(glm::abs(glm::ivec3(a) - glm::ivec3(b)), glm::ivec3(tolerance)));
+}
+int Brightness(glm::ivec4 p) {
+    return p.r + p.g + p.b;
+}
+
+TEST_F(RenderTest, MeshesAppearWhereTheCameraSeesThemInFrontOfTheSky) {
+    engine::Camera* camera = MainCamera({0, 2, -6}, {0, 1, 0});
+    engine::MeshRenderer* red = Shape(PrimitiveShape::Sphere, {-1.2f, 1, 0}, {1, 0, 0, 1});
+    engine::MeshRenderer* blue = Shape(PrimitiveShape::Box, {1.2f, 1, 0}, {0, 0, 1, 1});
+    // Behind the red ball: hidden by it.
+    Shape(PrimitiveShape::Box, {-1.2f, 1, 3}, {0, 1, 0, 1}, glm::vec3(1.5f));
+    Draw();
+    const glm::ivec4 r = PixelAt(*camera, red->GetNode().Position());
+    const glm::ivec4 b = PixelAt(*camera, blue->GetNode().Position());
+    EXPECT_GT(r.r, 2 * std::max(r.g, r.b)) << r.r << "," << r.g << "," << r.b;
+    EXPECT_GT(b.b, 2 * std::max(b.r, b.g)) << b.r << "," << b.g << "," << b.b;
+    // The top row shows the sky: bluish and bright.
+    const glm::ivec4 sky = Pixel(kSize.x / 2, 1);
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_GT(Brightness(sky), 450);
+}
+
+// Under a raised slab the ground lies in the sun's shadow; beside it, in the sun.
+TEST_F(RenderTest, TheSunCastsShadowsOnTheGround) {
+    engine::GameObject* sun = engine::GameObject::Create("Sun");
+    sun->GetNode().LookAt({0, -1, 0.001f});  // straight down
+    sun->AddComponent<engine::DirectionalLight>()->SetShadowStrength(0.8f);
+    engine::Camera* camera = MainCamera({0, 8, -6}, {0, 0, 1});
+    Shape(PrimitiveShape::Plane, {0, 0, 0}, {0.8f, 0.8f, 0.8f, 1}, {30, 1, 30});
+    Shape(PrimitiveShape::Box, {0, 1.5f, 1}, {1, 1, 1, 1}, {1.5f, 0.1f, 1.5f});
+    Draw();
+    // Seen past the slab's edge: look at ground points just outside it and under its middle
+    // from an angle where the slab does not cover them.
+    const glm::ivec4 shaded = PixelAt(*camera, {0, 0, 1.5f});
+    const glm::ivec4 lit = PixelAt(*camera, {3, 0, 1.5f});
+    EXPECT_LT(Brightness(shaded) + 60, Brightness(lit))
+        << "shaded " << Brightness(shaded) << " lit " << Brightness(lit);
+}
+
+TEST_F(RenderTest, RopesFromTheirSourceAreDrawnAsTubes) {
+    engine::Camera* camera = MainCamera({0, 1, -5}, {0, 1, 0});
+    const int id = engine::RopeDrawing::AddSource([](engine::RopeLines& out) {
+        const glm::vec3 points[] = {
+            {-2, 1.5f, 0}, {-1, 1.1f, 0}, {0, 1, 0}, {1, 1.1f, 0}, {2, 1.5f, 0}};
+        out.Add(points, 0.08f, {1, 0.8f, 0, 1});
+    });
+    Draw();
+    engine::RopeDrawing::RemoveSource(id);
+    const glm::ivec4 onRope = PixelAt(*camera, {0, 1, 0});
+    EXPECT_GT(onRope.r, 150);
+    EXPECT_GT(onRope.g, 100);
+    EXPECT_LT(onRope.b, onRope.g / 2);
+    Draw();  // source gone: sky again
+    EXPECT_FALSE(Near(PixelAt(*camera, {0, 1, 0}), onRope, 30));
+}
+
+TEST_F(RenderTest, ParticlesAndContactShadowsShow) {
+    engine::Camera* camera = MainCamera({0, 4, -6}, {0, 0.5f, 0});
+    Shape(PrimitiveShape::Plane, {0, 0, 0}, {0.9f, 0.9f, 0.9f, 1}, {30, 1, 30});
+    engine::GameObject* fx = engine::GameObject::Create("Sparks");
+    fx->GetNode().SetPosition({-1.5f, 1.5f, 0});
+    auto* effect = fx->AddComponent<engine::ParticleEffect>();
+    engine::ParticleSettings s;
+    s.color = {0, 1, 0, 1};
+    s.startSize = 1.2f;
+    s.speed = 0.0f;
+    s.burstCount = 1;
+    s.lifetime = 10.0f;
+    effect->SetSettings(s);
+    effect->Play();
+    effect->Simulate(0.5f);
+    engine::GameObject* feet = engine::GameObject::Create("Feet");
+    feet->GetNode().SetPosition({1.5f, 0, 0});
+    feet->AddComponent<engine::ContactShadow>()->SetRadius(0.8f);
+    Draw();
+    const glm::ivec4 spark = PixelAt(*camera, {-1.5f, 1.5f, 0});
+    EXPECT_GT(spark.g, spark.r + 60);
+    const glm::ivec4 patch = PixelAt(*camera, {1.5f, 0, 0});
+    const glm::ivec4 ground = PixelAt(*camera, {0, 0, -2});
+    EXPECT_LT(Brightness(patch) + 40, Brightness(ground));
+}
+
+TEST_F(RenderTest, ScreenControlsCoverTheViewInOrderAndWithTheirGroupAlpha) {
+    engine::RegisterUiTypes();
+    MainCamera({0, 1, -5}, {0, 1, 0});
+    Shape(PrimitiveShape::Box, {0, 1, 0}, {0, 0, 1, 1}, glm::vec3(20.0f, 20.0f, 0.1f));
+    engine::GameObject* canvas = engine::GameObject::Create("HUD");
+    canvas->AddComponent<engine::Canvas>();
+    auto panel = [&](glm::vec2 min, glm::vec2 max, glm::vec4 color) {
+        engine::GameObject* o = engine::GameObject::Create("Panel");
+        o->GetNode().SetParent(&canvas->GetNode(), false);
+        auto* rect = o->AddComponent<engine::UiRect>();
+        rect->SetAnchorMin(min);
+        rect->SetAnchorMax(max);
+        rect->SetSizeDelta({0, 0});
+        o->AddComponent<engine::Image>()->SetColor(color);
+        return o;
+    };
+    panel({0, 0}, {1, 0.5f}, {1, 0, 0, 1});  // lower half red
+    panel({0.5f, 0}, {1, 1}, {0, 1, 0, 1});  // right half green, over the red
+    engine::GameObject* faded = panel({0, 0.5f}, {0.5f, 1}, {1, 1, 1, 1});  // upper left white
+    faded->AddComponent<engine::CanvasGroup>()->SetAlpha(0.5f);
+    Draw();
+    EXPECT_TRUE(Near(Pixel(20, kSize.y - 20), {255, 0, 0, 255}, 2));  // red, lower left
+    EXPECT_TRUE(Near(Pixel(kSize.x - 20, kSize.y - 20), {0, 255, 0, 255}, 2));
+    const glm::ivec4 half = Pixel(20, 20);  // white at half alpha over the blue wall
+    EXPECT_NEAR(half.r, 128, 20);
+    EXPECT_GT(half.b, 200);
+}
+
+TEST_F(RenderTest, WithoutAMainCameraOnlyTheScreenIsDrawnAndThatIsSaidOnce) {
+    Shape(PrimitiveShape::Sphere, {0, 0, 0}, {1, 0, 0, 1}, glm::vec3(100.0f));
+    engine::LogCapture log;
+    Draw();
+    Draw();
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no main camera"), 1);
+    EXPECT_LT(Pixel(kSize.x / 2, kSize.y / 2).r, 250);  // the sky's colour, not the red ball
+}
+
+TEST_F(RenderTest, ScreenshotsWriteTheLastFrameAsPng) {
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / "render_test_shot.png";
+    std::filesystem::remove(file);
+    engine::LogCapture log;
+    std::string error;
+    EXPECT_FALSE(_renderer->WriteScreenshot(file, error));  // no frame yet
+    EXPECT_FALSE(error.empty());
+    MainCamera({0, 1, -5}, {0, 1, 0});
+    Draw();
+    ASSERT_TRUE(engine::ScreenCapture::Capture(file));  // through the device layer
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_GT(std::filesystem::file_size(file), 100u);
+    EXPECT_FALSE(engine::ScreenCapture::Capture(file.parent_path() / "no-such-dir" / "x.png"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "cannot write"), 1);
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace render_test
