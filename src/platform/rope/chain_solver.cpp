@@ -85,7 +85,8 @@ void SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     glm::vec3* side = s.side.data();
     float* tension = s.tension.data();
     float* lateralSweep = s.lateralSweep.data();
-    for (int i = 0; i < m; ++i) tension[i] = std::max(-lambda[i], 0.0f) / std::max(rest[i] * scale, 1e-6f);
+    for (int i = 0; i < m; ++i)
+        tension[i] = std::max(-lambda[i], 0.0f) / std::max(rest[i] * scale, 1e-6f);
     for (int i = 0; i <= m; ++i) {
         glm::vec3 p(0.0f);
         if (i > 0) p += dir[i - 1] * lambda[i - 1];

@@ -66,24 +66,32 @@ void ResolveContacts(RopeState& s, BodyProxies& proxies, float radius, float fri
         const RopeShape& shape = s.shapes[static_cast<std::size_t>(c.shape)];
         BodyProxy* body = shape.proxy >= 0 ? &proxies[shape.proxy] : nullptr;
         const int i = c.segment;
-        const glm::vec3 point = s.position[i] + (s.position[i + 1] - s.position[i]) * c.t;
-        // The surface point rides along with a body that moved since the contact was found.
-        const float depth = radius - glm::dot(point - c.surface, c.normal);
+        // Out of the shape itself while the segment is still on the side it came from, so
+        // that it wraps round curved shapes; out of the plane it was found against once it
+        // has gone past the middle, so that it comes back the way it came.
+        const SegmentContact now = ClosestToShape(s.position[i], s.position[i + 1], shape);
+        float t = now.t, depth = radius - now.distance;
+        glm::vec3 normal = now.normal;
+        if (glm::dot(now.normal, c.normal) <= 0.0f) {
+            const glm::vec3 point = s.position[i] + (s.position[i + 1] - s.position[i]) * t;
+            normal = c.normal;
+            depth = radius - glm::dot(point - c.surface, c.normal);
+        }
         if (depth <= 0.0f) continue;
-        if (!Shift(s, i, c.t, c.normal, depth, body, point, h)) continue;
+        const glm::vec3 point = s.position[i] + (s.position[i + 1] - s.position[i]) * t;
+        if (!Shift(s, i, t, normal, depth, body, point, h)) continue;
         if (friction <= 0.0f) continue;
 
         // Friction: take back the sliding along the surface, up to friction times the push.
-        const glm::vec3 now = s.position[i] + (s.position[i + 1] - s.position[i]) * c.t;
-        const glm::vec3 before = s.previous[i] + (s.previous[i + 1] - s.previous[i]) * c.t;
-        glm::vec3 slide = now - before;
+        const glm::vec3 after = s.position[i] + (s.position[i + 1] - s.position[i]) * t;
+        const glm::vec3 before = s.previous[i] + (s.previous[i + 1] - s.previous[i]) * t;
+        glm::vec3 slide = after - before;
         if (body)
-            slide -= (body->velocity + glm::cross(body->angularVelocity, now - body->centre)) * h;
-        slide -= c.normal * glm::dot(slide, c.normal);
+            slide -= (body->velocity + glm::cross(body->angularVelocity, after - body->centre)) * h;
+        slide -= normal * glm::dot(slide, normal);
         const float length = glm::length(slide);
         if (length < 1e-9f) continue;
-        const float back = std::min(length, friction * depth);
-        Shift(s, i, c.t, -slide / length, back, body, now, h);
+        Shift(s, i, t, -slide / length, std::min(length, friction * depth), body, after, h);
     }
 }
 

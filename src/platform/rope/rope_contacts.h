@@ -3,10 +3,11 @@
 //
 // Contacts are found at the start of each substep, between the segment where it was (out
 // of every shape) and the shapes where they are now, with a margin as wide as the
-// segment's move in the substep. Each contact then keeps the segment's point on the far
-// side of the shape's surface plane. So a segment that would cross a thin shape within one
-// substep is stopped at its surface instead of passing it, and a thin limb between two
-// particles is caught by the segment between them.
+// segment's move in the substep. Each contact then keeps the segment out of its shape
+// while the segment is on the side it came from, and behind the surface plane it was found
+// against once it has got past the shape's middle. So a segment that would cross a thin
+// shape within one substep is stopped at its surface instead of passing it, and a thin
+// limb between two particles is caught by the segment between them.
 namespace engine::detail {
 
 class BodyProxies;

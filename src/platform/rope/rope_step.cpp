@@ -21,6 +21,7 @@
 namespace engine::detail {
 namespace {
 
+constexpr int kContactPasses = 4;
 // The colliders near a rope are looked up in a box this much wider than the rope, in m.
 constexpr float kLookAround = 0.05f;
 
@@ -172,7 +173,10 @@ void RopeSubstep(RopeState& s, const RopeBlueprint& blueprint, const StepSetting
 
     FindContacts(s, blueprint.radius);
     SolveChain(s, proxies, blueprint.stretchCompliance / (h * h), h);
-    ResolveContacts(s, proxies, blueprint.radius, blueprint.friction, h);
+    // A few passes: where two segments meet round a thin shape their contacts push the
+    // shared node opposite ways, and one pass leaves the second one's push on top.
+    for (int pass = 0; pass < kContactPasses; ++pass)
+        ResolveContacts(s, proxies, blueprint.radius, blueprint.friction, h);
 
     const float perSecond = 1.0f / h;
     for (int i = 0; i < n; ++i) s.velocity[i] = (s.position[i] - s.previous[i]) * perSecond;

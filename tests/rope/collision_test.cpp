@@ -1,0 +1,105 @@
+// A thin rope dragged onto thin colliders at the game's speeds is stopped by them: segments
+// collide, not just particles, so a bar thinner than the spacing does not slip between two
+// particles, and a fast segment is caught at the surface instead of jumping through. Rope
+// colliders of a phase the rope passes let it through.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "rope/rope_collider.h"
+#include "rope_fixture.h"
+
+namespace rope_test {
+namespace {
+
+enum class Obstacle { Plate, Bar };
+
+struct CollisionCase {
+    const char* name;
+    Obstacle obstacle;
+    float speed;  // m/s
+};
+
+class CollisionTest : public RopeTest, public ::testing::WithParamInterface<CollisionCase> {
+  protected:
+    // A rope 3 m long whose ends, 2 m apart, are pulled down past a 2 cm thick obstacle at
+    // the origin at `speed` and then held 0.6 m below it; its middle must drape over it.
+    // Answers the lowest height at which the rope crossed x = 0 over the whole run.
+    float DragOver(float speed, engine::RopeActor*& rope) {
+        engine::RopeBlueprint bp;
+        bp.restLength = 3.0f;
+        bp.radius = 0.01f;
+        bp.resolution = 10.0f;  // 10 cm between particles: five times the obstacle's thickness
+        engine::RopeCollider* left = Anchor("Left", {-1, 2, 0});
+        engine::RopeCollider* right = Anchor("Right", {1, 2, 0});
+        rope = Rope(left, right, bp);
+        float lowest = 1e9f;
+        float y = 2.0f;
+        for (int f = 0; f < 120; ++f) {
+            y = std::max(-0.6f, y - speed / 60.0f);
+            left->GetNode().SetPosition({-1, y, 0});
+            right->GetNode().SetPosition({1, y, 0});
+            Step();
+            lowest = std::min(lowest, CrossingHeight(*rope));
+        }
+        return lowest;
+    }
+
+    // Height of the rope where it crosses x = 0 (its lowest crossing).
+    static float CrossingHeight(const engine::RopeActor& rope) {
+        const auto p = rope.Positions();
+        float lowest = 1e9f;
+        for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+            const glm::vec3 a = p[i], b = p[i + 1];
+            if ((a.x < 0.0f) == (b.x < 0.0f) || a.x == b.x) continue;
+            const float t = -a.x / (b.x - a.x);
+            lowest = std::min(lowest, a.y + (b.y - a.y) * t);
+        }
+        return lowest;
+    }
+
+    engine::GameObject* Build(Obstacle obstacle) {
+        if (obstacle == Obstacle::Plate)
+            return &Block("Plate", {0, 0, 0}, {1, 0.02f, 1})->GetGameObject();
+        engine::GameObject* bar = engine::GameObject::Create("Bar");
+        auto* capsule = bar->AddComponent<engine::CapsuleCollider>();
+        capsule->SetRadius(0.01f);
+        capsule->SetHeight(1.0f);
+        capsule->SetDirection(2);
+        return bar;
+    }
+};
+
+TEST_P(CollisionTest, RopeDrapesOverAThinColliderInsteadOfPassingIt) {
+    const CollisionCase& k = GetParam();
+    Build(k.obstacle);
+    engine::RopeActor* rope = nullptr;
+    const float lowest = DragOver(k.speed, rope);
+    // Never below the obstacle's middle; at the end resting on its top (the rope's axis one
+    // rope radius above it, give or take where the particles lie).
+    EXPECT_GT(lowest, 0.0f) << "the rope passed the obstacle";
+    EXPECT_GT(CrossingHeight(*rope), 0.01f) << "resting on top";
+    EXPECT_LT(CrossingHeight(*rope), 0.05f) << "resting on top";
+    EXPECT_LT(Stretch(*rope), 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ropes, CollisionTest,
+                         ::testing::Values(CollisionCase{"PlateAt5", Obstacle::Plate, 5},
+                                           CollisionCase{"PlateAt15", Obstacle::Plate, 15},
+                                           CollisionCase{"PlateAt35", Obstacle::Plate, 35},
+                                           CollisionCase{"BarAt5", Obstacle::Bar, 5},
+                                           CollisionCase{"BarAt15", Obstacle::Bar, 15},
+                                           CollisionCase{"BarAt35", Obstacle::Bar, 35}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using PhaseTest = CollisionTest;
+
+TEST_F(PhaseTest, RopePassesCollidersOfAPhaseItPasses) {
+    Build(Obstacle::Plate)->AddComponent<engine::RopeCollider>()->SetPhase(1);
+    engine::RopeActor* rope = nullptr;
+    DragOver(15.0f, rope);
+    EXPECT_LT(CrossingHeight(*rope), -0.5f) << "hanging below, as if nothing were there";
+}
+
+}  // namespace
+}  // namespace rope_test
