@@ -1,5 +1,6 @@
 #include "render/mesh_pass.h"
 
+#include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "render/shaders.h"
@@ -12,9 +13,13 @@ MeshPass::MeshPass() {
     _depth.Build("shadow casters", shaders::kShadowVertex, shaders::kShadowFragment);
     _sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     glGenVertexArrays(1, &_skyVao);
-    for (int i = 0; i < kPrimitiveShapeCount; ++i) {
-        _shapes[i] = std::make_unique<GpuMesh>();
-        _shapes[i]->Upload(BuildPrimitive(static_cast<PrimitiveShape>(i), 24));
+    // Round shapes far away or small on the screen need few sides.
+    const int segments[kDetails] = {24, 14, 8};
+    for (int d = 0; d < kDetails; ++d) {
+        for (int i = 0; i < kPrimitiveShapeCount; ++i) {
+            _shapes[d][i] = std::make_unique<GpuMesh>();
+            _shapes[d][i]->Upload(BuildPrimitive(static_cast<PrimitiveShape>(i), segments[d]));
+        }
     }
 }
 
@@ -30,6 +35,14 @@ void MeshPass::PrepareTubes(const RopeLines& ropes) {
     BuildTubes(ropes, TubeSettings{}, _tubeData, &_tubeRanges);
     for (const RopeStrand& s : ropes.Strands()) _tubeColors.push_back(s.color);
     _tubes.Upload(_tubeData, true);
+}
+
+int MeshPass::DetailFor(float pixels) {
+    return pixels >= 120.0f ? 0 : pixels >= 40.0f ? 1 : 2;
+}
+
+const GpuMesh& MeshPass::Mesh(PrimitiveShape shape, int detail) const {
+    return *_shapes[std::clamp(detail, 0, kDetails - 1)][static_cast<int>(shape)];
 }
 
 void MeshPass::SetFrontFace(bool mirrored) {
@@ -57,7 +70,8 @@ int MeshPass::DrawShadows(const std::vector<MeshDraw>& draws, const glm::mat4& l
         SetCulling(d.shape, d.mirrored != mirroredView);
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
         glUniform1f(stretch, d.stretch);
-        const GpuMesh& mesh = *_shapes[static_cast<int>(d.shape)];
+        // Shadows are soft: their casters need little detail.
+        const GpuMesh& mesh = Mesh(d.shape, d.extent > 2.0f ? 1 : 2);
         mesh.Draw();
         _triangles += mesh.IndexCount() / 3;
         ++calls;
@@ -136,7 +150,8 @@ int MeshPass::DrawMeshes(const std::vector<MeshDraw>& draws, const FrameLighting
         glUniform4fv(color, 1, glm::value_ptr(d.color));
         glUniform1f(emission, d.emission);
         glUniform1f(gloss, d.gloss);
-        const GpuMesh& mesh = *_shapes[static_cast<int>(d.shape)];
+        const float pixels = d.extent * l.focalPixels / std::max(d.depth, 0.1f);
+        const GpuMesh& mesh = Mesh(d.shape, DetailFor(pixels));
         mesh.Draw();
         _triangles += mesh.IndexCount() / 3;
     }

@@ -25,6 +25,8 @@ struct FrameLighting {
     SunLight sun;
     EnvironmentSettings environment;
     const ShadowMap* shadows = nullptr;  // null: no shadows this frame
+    /// Screen pixels per unit at one unit from the camera (picks the shapes' detail).
+    float focalPixels = 1000.0f;
     /// The view turns the world inside out (our cameras look along +z with +x to the
     /// right, so their view matrix mirrors): front faces then wind the other way.
     bool mirroredView = false;
@@ -56,7 +58,12 @@ class MeshPass {
 
     GlProgram _lit, _depth, _sky;
     GLuint _skyVao = 0;
-    std::array<std::unique_ptr<GpuMesh>, kPrimitiveShapeCount> _shapes;
+    /// Detail of a shape `pixels` tall on the screen: 0 (most) to kDetails - 1.
+    static int DetailFor(float pixels);
+    const GpuMesh& Mesh(PrimitiveShape shape, int detail) const;
+
+    static constexpr int kDetails = 3;
+    std::array<std::array<std::unique_ptr<GpuMesh>, kPrimitiveShapeCount>, kDetails> _shapes;
     GpuMesh _tubes;
     MeshData _tubeData;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> _tubeRanges;

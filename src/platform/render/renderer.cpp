@@ -94,6 +94,8 @@ void Renderer::Render(glm::ivec2 pixels, unsigned int window) {
         l.viewProj = camera->ProjectionMatrix() * view;
         l.inverseViewProj = glm::inverse(l.viewProj);
         l.mirroredView = glm::determinant(glm::mat3(view)) < 0.0f;
+        l.focalPixels = static_cast<float>(pixels.y) * 0.5f /
+                        std::tan(glm::radians(camera->FieldOfView()) * 0.5f);
         RopeDrawing::Collect(p.ropes);
         p.meshes.PrepareTubes(p.ropes);
 

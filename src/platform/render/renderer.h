@@ -20,7 +20,7 @@ struct RenderSettings {
     /// Samples per pixel for smooth edges; 1 turns multisampling off.
     int samples = 4;
     /// Edge of the sun's shadow map in texels.
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;
     /// How far from the camera shadows reach, in units.
     float shadowDistance = 45.0f;
 };

@@ -35,6 +35,8 @@ void AddMesh(Walk& w, const MeshRenderer& r, const glm::mat4& world) {
     d.shape = r.Shape();
     d.castShadows = r.CastsShadows();
     d.depth = glm::length(glm::vec3(d.model[3]) - w.camera);
+    d.extent = std::max({glm::length(linear[0]), glm::length(linear[1]) * (1.0f + 2.0f * d.stretch),
+                         glm::length(linear[2])});
     if (d.color.a <= 0.0f) return;
     if (d.color.a < 1.0f)
         w.frame.transparent.push_back(d);

@@ -33,6 +33,8 @@ struct MeshDraw {
     bool mirrored = false;
     /// Distance from the camera in units, for drawing see-through meshes far to near.
     float depth = 0.0f;
+    /// Largest extent of the shape in the world, in units (picks the shape's detail).
+    float extent = 0.0f;
 };
 
 struct ParticleDraw {
