@@ -48,6 +48,7 @@ void DrawLevel(benchmark::State& state) {
 }
 BENCHMARK(DrawLevel)
     ->ArgNames({"samples", "shadowmap"})
+    ->Args({4, 1024})  // the defaults
     ->Args({4, 2048})
     ->Args({1, 2048})
     ->Args({1, 1024})
