@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "audio/localization/localization_manager.h"
+#include "base/build_info.h"
 
 namespace audiotest {
 
@@ -28,6 +29,9 @@ void AudioTest::SetUp() {
     std::filesystem::remove_all(_root);
     std::filesystem::create_directories(_resources);
     WriteLevel();
+    // The library's development-only lines are part of what these tests check, so they
+    // run as a development build whatever the build type.
+    engine::BuildInfo::SetDevelopmentBuildForTests(true);
     AudioControllerBase::ResetForTests();
     heartstring::HostSettings settings;
     settings.resourceRoot = _resources.string();
@@ -42,6 +46,7 @@ void AudioTest::TearDown() {
     AudioControllerBase::ResetForTests();
     LocalizationManager::OnLanguageLoaded.Clear();
     std::filesystem::remove_all(_root);
+    engine::BuildInfo::SetDevelopmentBuildForTests(engine::BuildInfo::ConfiguredDevelopmentBuild());
 }
 
 void AudioTest::WriteLevel(const std::string& objects) {
