@@ -9,6 +9,7 @@
 #include "save/save_folder.h"
 #include "scene/resources.h"
 #include "sound/null_audio_device.h"
+#include "sound/sdl_audio_device.h"
 #include "sound/recording_audio_device.h"
 
 #include <cstdlib>
@@ -62,8 +63,12 @@ HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
     _tweens->Install(*_loop);
     // No sound device: the mixer renders on the game clock, so sound timing is exact.
     std::unique_ptr<engine::AudioDevice> device;
-    if (settings.recordAudio.empty()) device = std::make_unique<engine::NullAudioDevice>();
-    else device = std::make_unique<engine::RecordingAudioDevice>(settings.recordAudio);
+    if (!settings.recordAudio.empty())
+        device = std::make_unique<engine::RecordingAudioDevice>(settings.recordAudio);
+    else if (settings.systemSound)
+        device = std::make_unique<engine::SdlAudioDevice>();
+    else
+        device = std::make_unique<engine::NullAudioDevice>();
     _sound = std::make_unique<engine::SoundSystem>(std::move(device));
     _sound->Install(*_loop);
 }

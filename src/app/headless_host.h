@@ -33,6 +33,9 @@ struct HostSettings {
     std::string saveDir;
     /// WAV file that receives everything the mixer produces; empty: the sound is discarded.
     std::string recordAudio;
+    /// Plays through the system's sound output (the window's game); otherwise sound is
+    /// rendered on the game clock and discarded.
+    bool systemSound = false;
 };
 
 class HeadlessHost {

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
             engine::Log::Error("heartstring: " + saveError + "; progress will not be kept");
     }
     settings.recordAudio = o.recordAudio.value_or("");
+    settings.systemSound = !o.headless;
     std::unique_ptr<DesktopHost> desktop;
     std::unique_ptr<HeadlessHost> headless;
     if (!o.headless) {
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
         headless = std::make_unique<HeadlessHost>(settings);
     }
     HeadlessHost& host = desktop ? desktop->Game() : *headless;
-    if (!host.Sound().Device().Ok()) {
+    if (o.recordAudio && !host.Sound().Device().Ok()) {
         std::fprintf(stderr, "heartstring: --record-audio: cannot create %s\n",
                      settings.recordAudio.c_str());
         return 2;
