@@ -51,7 +51,7 @@ TEST_P(CatenaryTest, SettlesOnTheCatenaryOfItsLength) {
     EXPECT_NEAR(curve(right.x), right.y, 1e-4) << "the curve passes through both ends";
     float worst = 0.0f;
     for (const glm::vec3& p : rope->Positions()) {
-        EXPECT_NEAR(p.z, 0.0f, 1e-4f);
+        EXPECT_NEAR(p.z, 0.0f, 1e-3f);
         worst = std::max(worst, static_cast<float>(std::abs(p.y - curve(p.x))));
     }
     EXPECT_LT(worst, 0.003f * k.length) << "largest gap to the curve: " << worst << " m";

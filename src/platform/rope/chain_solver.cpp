@@ -20,10 +20,10 @@ constexpr float kTautSlack = 1e-3f;
 
 }  // namespace
 
-void SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
+float SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     const int n = s.Count();
     const int m = n - 1;
-    if (m < 1) return;
+    if (m < 1) return 0.0f;
     glm::vec3* x = s.position.data();
     glm::vec3* dir = s.direction.data();
     const float* w = s.inverseMass.data();
@@ -43,24 +43,29 @@ void SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     // which way it is pulled.
     RopeEnd& first = s.ends[0];
     RopeEnd& last = s.ends[1];
-    const float w0 =
-        first.mode == EndMode::Body ? proxies[first.proxy].InverseMassAt(x[0], dir[0]) : w[0];
-    const float wn =
-        last.mode == EndMode::Body ? proxies[last.proxy].InverseMassAt(x[m], dir[m - 1]) : w[m];
-    float scale = 1.0f;
+    // A body is pushed at its pin, even while the end is still closing a gap to it.
+    const float w0 = first.mode == EndMode::Body
+                         ? proxies[first.proxy].InverseMassAt(x[0] - first.offset, dir[0])
+                         : w[0];
+    const float wn = last.mode == EndMode::Body
+                         ? proxies[last.proxy].InverseMassAt(x[m] - last.offset, dir[m - 1])
+                         : w[m];
+    const float length = s.RestLength();
+    float scale = length > 0.0f ? (length + s.extraNow) / length : 1.0f;
     if (w0 <= 0.0f && wn <= 0.0f) {
-        if (m == 1) return;  // nothing between two immovable ends
+        if (m == 1) return 0.0f;  // nothing between two immovable ends
         const float gap = glm::distance(x[0], x[m]);
-        const float length = s.RestLength();
-        if (gap > length && length > 0.0f) scale = gap / length * (1.0f + kTautSlack);
+        if (gap > length * scale && length > 0.0f) scale = gap / length * (1.0f + kTautSlack);
     }
 
     const auto massOf = [&](int i) { return i == 0 ? w0 : i == m ? wn : w[i]; };
+    float worst = 0.0f;
     for (int i = 0; i < m; ++i) {
         const float d = massOf(i) + massOf(i + 1);
         diag[i] = d * (1.0f + kRegularisation) + compliance + 1e-20f;
         up[i] = i + 1 < m ? -massOf(i + 1) * glm::dot(dir[i], dir[i + 1]) : 0.0f;
         rhs[i] = rest[i] * scale - rhs[i];
+        worst = std::max(worst, std::abs(rhs[i]) / std::max(rest[i] * scale, 1e-6f));
     }
     // Thomas: forward sweep, then back substitution into rhs.
     sweep[0] = up[0] / diag[0];
@@ -129,14 +134,15 @@ void SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     if (hi == m - 1 && hi >= lo) pn += tension[m - 1] * side[m - 1];
     if (first.mode == EndMode::Body) {
         BodyProxy& body = proxies[first.proxy];
-        body.Push(x[0], p0, h);
-        x[0] = body.PointNow(first.pointAtEnd);
+        body.Push(x[0] - first.offset, p0, h);
+        x[0] = body.PointNow(first.pointAtEnd) + first.offset;
     }
     if (last.mode == EndMode::Body) {
         BodyProxy& body = proxies[last.proxy];
-        body.Push(x[m], pn, h);
-        x[m] = body.PointNow(last.pointAtEnd);
+        body.Push(x[m] - last.offset, pn, h);
+        x[m] = body.PointNow(last.pointAtEnd) + last.offset;
     }
+    return worst;
 }
 
 }  // namespace engine::detail

@@ -13,6 +13,9 @@ namespace {
 
 // Contacts are kept a little before the segment could reach the surface, in m.
 constexpr float kSkin = 1e-3f;
+// A segment found inside a shape (laid out there, or put there by the game) comes out no
+// faster than this, in m/s, instead of being flung out in one substep.
+constexpr float kOutSpeed = 2.0f;
 // A contact whose point the rope's two nodes could move only this little (a point next
 // to an immovable end) is left out: pushing it out would fling the other node.
 constexpr float kLeastShare = 0.2f;
@@ -56,7 +59,8 @@ void FindContacts(RopeState& s, float radius) {
             const SegmentContact c = ClosestToShape(a0, b0, shape);
             if (c.distance >= radius + move + kSkin) continue;
             if (s.contacts.size() == s.contacts.capacity()) return;  // never grows in a step
-            s.contacts.push_back({i, c.t, j, c.normal, c.surface});
+            s.contacts.push_back(
+                {i, c.t, j, c.normal, c.surface, std::max(radius - c.distance, 0.0f)});
         }
     }
 }
@@ -77,6 +81,8 @@ void ResolveContacts(RopeState& s, BodyProxies& proxies, float radius, float fri
             normal = c.normal;
             depth = radius - glm::dot(point - c.surface, c.normal);
         }
+        // Never deeper than it started, and out no faster than kOutSpeed.
+        depth -= std::max(c.startDepth - kOutSpeed * h, 0.0f);
         if (depth <= 0.0f) continue;
         const glm::vec3 point = s.position[i] + (s.position[i + 1] - s.position[i]) * t;
         if (!Shift(s, i, t, normal, depth, body, point, h)) continue;

@@ -63,44 +63,35 @@ void BuildRope(RopeState& s, const RopeBlueprint& blueprint, const glm::vec3& fi
     s.cursor = cursor;
     s.cursorSide = source < 0.5f ? 0 : 1;
 
-    // The path: straight, or two legs that meet below the middle with the rope's length.
+    // Straight when the ends are as far apart as the rope is long, or farther (stretched
+    // evenly). Otherwise folded to and fro across the line between the ends, sideways to
+    // `down`, so that no segment starts squeezed and the rope starts no farther from that
+    // line than one spacing (a sag could start it deep inside the ground below).
     const glm::vec3 span = second - first;
     const float gap = glm::length(span);
-    glm::vec3 apex = 0.5f * (first + second);
-    const bool sags = length > gap * 1.0001f;
-    if (sags) {
-        glm::vec3 side =
-            down - (gap > 1e-6f ? span * (glm::dot(down, span) / (gap * gap)) : glm::vec3(0.0f));
-        if (glm::length(side) < 1e-4f) {
-            // Hanging straight along `down`: sag sideways instead.
-            side = glm::cross(span, glm::vec3(1, 0, 0));
-            if (glm::length(side) < 1e-4f) side = glm::cross(span, glm::vec3(0, 0, 1));
-        }
-        side = glm::normalize(side);
-        const float half = 0.5f * length, halfGap = 0.5f * gap;
-        apex += side * std::sqrt(std::max(half * half - halfGap * halfGap, 0.0f));
-    }
-    const float leg = glm::distance(first, apex);
+    const glm::vec3 line = gap > 1e-6f ? span / gap : -down;
+    glm::vec3 side = glm::cross(line, down);
+    if (glm::length(side) < 1e-4f) side = glm::cross(line, glm::vec3(1, 0, 0));
+    if (glm::length(side) < 1e-4f) side = glm::cross(line, glm::vec3(0, 0, 1));
+    side = glm::normalize(side);
+    const bool folded = length > gap * 1.0001f;
 
     const auto n = static_cast<std::size_t>(segments + 1);
     s.position.resize(n);
     s.previous.resize(n);
     s.velocity.assign(n, glm::vec3(0.0f));
     s.inverseMass.assign(n, 1.0f / blueprint.particleMass);
-    float along = 0.0f;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0) along += s.rest[i - 1];
-        glm::vec3 p;
-        if (!sags) {
-            // Stretched evenly from end to end.
-            p = first + span * (length > 0.0f ? along / length : 0.0f);
-        } else if (along <= leg) {
-            p = first + (apex - first) * (leg > 0.0f ? along / leg : 0.0f);
-        } else {
-            const float rest = glm::distance(apex, second);
-            p = apex + (second - apex) * (rest > 0.0f ? (along - leg) / rest : 0.0f);
+    s.position[0] = first;
+    float across = 0.0f, along = 0.0f;
+    for (std::size_t i = 1; i < n; ++i) {
+        const float r = s.rest[i - 1];
+        const float advance = gap * r / std::max(length, 1e-9f);
+        if (folded) {
+            const float swing = std::sqrt(std::max(r * r - advance * advance, 0.0f));
+            across += (i % 2 == 1) ? swing : -swing;
         }
-        s.position[i] = p;
+        along += advance;
+        s.position[i] = first + line * along + side * across;
     }
     s.position.back() = second;
     s.position.front() = first;

@@ -11,8 +11,9 @@ namespace engine::detail {
 struct RopeState;
 
 /// Lays `length` m of rope from `first` to `second`: straight when the ends are that far
-/// apart or farther, otherwise sagging in a V toward `down`, so that no segment starts
-/// squeezed. Every segment has the rest spacing but the cursor's, which takes the rest.
+/// apart or farther, otherwise folded to and fro across the line between them, at right
+/// angles to `down`. Every segment has the rest spacing but the cursor's, which takes the
+/// rest.
 void BuildRope(RopeState& s, const RopeBlueprint& blueprint, const glm::vec3& first,
                const glm::vec3& second, float length, float source, const glm::vec3& down);
 /// Puts the cursor on the segment at `source` (0 at the first end, 1 at the second) of the

@@ -31,8 +31,13 @@ struct RopeEnd {
     /// Follow: where the end was at the start of the step and where its node is now.
     glm::vec3 from{0.0f};
     glm::vec3 to{0.0f};
-    /// Body: the attachment point in the body's pose after the rigid-body step.
+    /// Body: the attachment point in the body's pose after the rigid-body step, and how far
+    /// the end lies from it now (an end that just came to the body closes the gap over
+    /// the step instead of jumping).
     glm::vec3 pointAtEnd{0.0f};
+    glm::vec3 lag{0.0f};
+    glm::vec3 lagLeft{0.0f};  // left at the end of the step
+    glm::vec3 offset{0.0f};   // left in this substep
     int proxy = -1;
     /// What the end hangs on: the rope does not collide with it.
     const RigidBody* body = nullptr;
@@ -46,6 +51,8 @@ struct RopeContact {
     int shape = 0;
     glm::vec3 normal{0.0f};
     glm::vec3 surface{0.0f};
+    /// How deep the segment already was when the contact was found, m (0: outside).
+    float startDepth = 0.0f;
 };
 
 struct RopeState {
@@ -75,6 +82,12 @@ struct RopeState {
     /// Rest length asked for, m, and the change per substep on the way there.
     float targetLength = 0.0f;
     float lengthPerSubstep = 0.0f;
+    /// Length granted on top of the rest length, m: a rope found stretched far beyond it
+    /// (an end that flew off, a body placed away) pulls in at the blueprint's length speed
+    /// instead of snapping back within a step.
+    float extraLength = 0.0f;
+    float extraAtStart = 0.0f;  // at the start of this step
+    float extraNow = 0.0f;      // in this substep
     /// Longest rest length that the storage was sized for, m.
     float capacityLength = 0.0f;
     bool built = false;

@@ -22,6 +22,13 @@ namespace engine::detail {
 namespace {
 
 constexpr int kContactPasses = 4;
+// A rope found longer than this share beyond its rest length is given the extra length.
+constexpr float kGive = 0.05f;
+constexpr int kChainPasses = 3;
+constexpr float kRoughError = 0.05f;
+// An end that comes to a body away from its pin (placed there rather than moved) closes
+// the gap no faster than this, in m/s.
+constexpr float kCatchUpSpeed = 10.0f;
 // The colliders near a rope are looked up in a box this much wider than the rope, in m.
 constexpr float kLookAround = 0.05f;
 
@@ -63,6 +70,12 @@ void ResolveEnds(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* con
             end.mode = EndMode::Body;
             end.proxy = proxy;
             end.pointAtEnd = points[e];
+            // What is left of the gap at the end of this step.
+            const glm::vec3 gap = s.position[node] - proxies[proxy].PointNow(points[e]);
+            const float apart = glm::length(gap);
+            const float close = kCatchUpSpeed * seconds;
+            end.lag = gap;
+            end.lagLeft = apart > close ? gap * (1.0f - close / apart) : glm::vec3(0.0f);
         } else {
             end.mode = EndMode::Follow;
             end.from = s.position[node];
@@ -138,6 +151,13 @@ void BeginRopeStep(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* c
     s.lengthPerSubstep =
         std::abs(delta) > 1e-7f ? delta / static_cast<float>(settings.substeps) : 0.0f;
 
+    // Stretched beyond what a jolt explains: the stretch is granted, then taken in evenly
+    // over the substeps.
+    const float rest = s.RestLength(), now = s.Length();
+    if (now > (rest + s.extraLength) * (1.0f + kGive)) s.extraLength = now - rest;
+    s.extraAtStart = s.extraLength;
+    s.extraLength = std::max(s.extraLength - most, 0.0f);
+
     GatherShapes(s, blueprint, settings.seconds, proxies, physics, found);
 }
 
@@ -161,18 +181,24 @@ void RopeSubstep(RopeState& s, const RopeBlueprint& blueprint, const StepSetting
         s.position[i] += s.velocity[i] * h;
     }
     const float along = static_cast<float>(k + 1) / static_cast<float>(settings.substeps);
+    s.extraNow = s.extraAtStart + (s.extraLength - s.extraAtStart) * along;
     for (int e = 0; e < 2; ++e) {
-        const RopeEnd& end = s.ends[e];
+        RopeEnd& end = s.ends[e];
         glm::vec3& x = s.position[e == 0 ? 0 : n - 1];
         if (end.mode == EndMode::Follow)
             x = end.from + (end.to - end.from) * along;
-        else if (end.mode == EndMode::Body)
-            x = proxies[end.proxy].PointNow(end.pointAtEnd);
+        else if (end.mode == EndMode::Body) {
+            end.offset = end.lag + (end.lagLeft - end.lag) * along;
+            x = proxies[end.proxy].PointNow(end.pointAtEnd) + end.offset;
+        }
     }
     for (RopeShape& shape : s.shapes) FollowProxy(shape, proxies);
 
     FindContacts(s, blueprint.radius);
-    SolveChain(s, proxies, blueprint.stretchCompliance / (h * h), h);
+    // One pass, and another while the error it met was too large for one linearised pass
+    // to have mended (a fast end, an end that jumped).
+    for (int pass = 0; pass < kChainPasses; ++pass)
+        if (SolveChain(s, proxies, blueprint.stretchCompliance / (h * h), h) < kRoughError) break;
     // A few passes: where two segments meet round a thin shape their contacts push the
     // shared node opposite ways, and one pass leaves the second one's push on top.
     for (int pass = 0; pass < kContactPasses; ++pass)
