@@ -134,19 +134,33 @@ void World::DontDestroyOnLoad(GameObject* object) {
     object->GetNode().Root()->Owner()._persistent = true;
 }
 
+namespace {
+// First active, live object in pre-order that matches; inactive subtrees are skipped whole,
+// since nothing below an inactive object is active. Walks without allocating: the camera
+// asks for the main camera every frame.
+template <class Match>
+GameObject* FindActive(GameObject& o, const Match& match) {
+    if (!o.IsAlive() || !o.ActiveSelf()) return nullptr;
+    if (match(o)) return &o;
+    for (Node* child : o.GetNode().Children())
+        if (GameObject* found = FindActive(child->Owner(), match)) return found;
+    return nullptr;
+}
+}  // namespace
+
 GameObject* World::Find(std::string_view name) const {
-    std::vector<GameObject*> all;
-    for (GameObject* root : _roots) Collect(*root, all);
-    for (GameObject* o : all)
-        if (o->IsAlive() && o->Name() == name && o->ActiveInHierarchy()) return o;
+    for (GameObject* root : _roots)
+        if (!root->ActiveInHierarchy()) continue;  // also skips a copy still being built
+        else if (GameObject* o = FindActive(*root, [&](GameObject& x) { return x.Name() == name; }))
+            return o;
     return nullptr;
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    std::vector<GameObject*> all;
-    for (GameObject* root : _roots) Collect(*root, all);
-    for (GameObject* o : all)
-        if (o->IsAlive() && o->CompareTag(tag) && o->ActiveInHierarchy()) return o;
+    for (GameObject* root : _roots)
+        if (!root->ActiveInHierarchy()) continue;
+        else if (GameObject* o = FindActive(*root, [&](GameObject& x) { return x.CompareTag(tag); }))
+            return o;
     return nullptr;
 }
 
