@@ -149,18 +149,20 @@ GameObject* FindActive(GameObject& o, const Match& match) {
 }  // namespace
 
 GameObject* World::Find(std::string_view name) const {
-    for (GameObject* root : _roots)
+    for (GameObject* root : _roots) {
         if (!root->ActiveInHierarchy()) continue;  // also skips a copy still being built
-        else if (GameObject* o = FindActive(*root, [&](GameObject& x) { return x.Name() == name; }))
+        if (GameObject* o = FindActive(*root, [&](GameObject& x) { return x.Name() == name; }))
             return o;
+    }
     return nullptr;
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    for (GameObject* root : _roots)
+    for (GameObject* root : _roots) {
         if (!root->ActiveInHierarchy()) continue;
-        else if (GameObject* o = FindActive(*root, [&](GameObject& x) { return x.CompareTag(tag); }))
+        if (GameObject* o = FindActive(*root, [&](GameObject& x) { return x.CompareTag(tag); }))
             return o;
+    }
     return nullptr;
 }
 
