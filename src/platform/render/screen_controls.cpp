@@ -16,25 +16,7 @@ struct FrameState {
     layout::Frame frame;
 };
 
-namespace {
-
-void HierarchyPath(const Node& node, std::vector<int>& path) {
-    path.clear();
-    const Node* n = &node;
-    for (; n->Parent(); n = n->Parent()) path.push_back(n->SiblingIndex());
-    const auto& roots = n->Owner().GetWorld().Roots();
-    const auto it = std::find(roots.begin(), roots.end(), &n->Owner());
-    path.push_back(static_cast<int>(it - roots.begin()));
-    std::reverse(path.begin(), path.end());
-}
-
-bool HasCanvasAbove(const Canvas& canvas) {
-    for (const Node* n = canvas.GetNode().Parent(); n; n = n->Parent())
-        if (n->Owner().GetComponent<Canvas>()) return true;
-    return false;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void ScreenControlCollector::Visit(const GameObject& o, const FrameState& outer, int sortOrder,
                                    bool isRoot) {
@@ -66,24 +48,12 @@ void ScreenControlCollector::WarnUnknownSprite(const std::string& path) {
 
 void ScreenControlCollector::Collect(const Font* font, const SpriteAtlas& atlas,
                                      OverlayBatch& out) {
-    World* world = World::CurrentOrNull();
-    if (!world) return;
-    _roots.clear();
-    for (const Handle<Canvas>& h : Canvas::EnabledCanvases()) {
-        const Canvas* c = h.Get();
-        if (!c || !c->IsActiveAndEnabled() || HasCanvasAbove(*c)) continue;
-        if (&c->GetGameObject().GetWorld() != world) continue;
-        _roots.push_back({c, {}});
-        HierarchyPath(c->GetNode(), _roots.back().path);
-    }
-    std::sort(_roots.begin(), _roots.end(),
-              [](const Root& a, const Root& b) { return a.path < b.path; });
+    Canvas::OutermostInHierarchyOrder(_canvases);
 
     _items.clear();
     _drawIndex = 0;
-    for (const Root& r : _roots)
-        Visit(r.canvas->GetGameObject(), FrameState{layout::RootFrame(r.canvas)},
-              r.canvas->SortOrder(), true);
+    for (const Canvas* c : _canvases)
+        Visit(c->GetGameObject(), FrameState{layout::RootFrame(c)}, c->SortOrder(), true);
     std::stable_sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
         return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.drawIndex < b.drawIndex;
     });

@@ -23,16 +23,12 @@ class ScreenControlCollector {
         int sortOrder;
         int drawIndex;
     };
-    struct Root {
-        const class Canvas* canvas;
-        std::vector<int> path;
-    };
     void Visit(const class GameObject& o, const struct FrameState& frame, int sortOrder,
                bool isRoot);
     void WarnUnknownSprite(const std::string& path);
 
     std::vector<Item> _items;
-    std::vector<Root> _roots;
+    std::vector<const class Canvas*> _canvases;
     std::vector<std::string> _warned;
     int _drawIndex = 0;
 };

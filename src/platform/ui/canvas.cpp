@@ -6,12 +6,30 @@
 #include "base/log.h"
 #include "base/screen.h"
 #include "scene/fields.h"
+#include "scene/world.h"
 
 namespace engine {
 namespace {
 std::vector<Handle<Canvas>>& Registry() {
     static std::vector<Handle<Canvas>> canvases;
     return canvases;
+}
+
+// Sibling indices from the root down; roots count in the world's order.
+void HierarchyPath(const Node& node, std::vector<int>& path) {
+    path.clear();
+    const Node* n = &node;
+    for (; n->Parent(); n = n->Parent()) path.push_back(n->SiblingIndex());
+    const auto& roots = n->Owner().GetWorld().Roots();
+    const auto it = std::find(roots.begin(), roots.end(), &n->Owner());
+    path.push_back(static_cast<int>(it - roots.begin()));
+    std::reverse(path.begin(), path.end());
+}
+
+bool HasCanvasAbove(const Canvas& canvas) {
+    for (const Node* n = canvas.GetNode().Parent(); n; n = n->Parent())
+        if (n->Owner().GetComponent<Canvas>()) return true;
+    return false;
 }
 }  // namespace
 
@@ -86,6 +104,27 @@ void Canvas::OnDisable() {
     auto& r = Registry();
     const Handle<Canvas> self(this);
     r.erase(std::remove(r.begin(), r.end(), self), r.end());
+}
+
+void Canvas::OutermostInHierarchyOrder(std::vector<const Canvas*>& out) {
+    out.clear();
+    World* world = World::CurrentOrNull();
+    if (!world) return;
+    struct Root {
+        const Canvas* canvas;
+        std::vector<int> path;
+    };
+    std::vector<Root> roots;
+    for (const Handle<Canvas>& h : EnabledCanvases()) {
+        const Canvas* c = h.Get();
+        if (!c || !c->IsActiveAndEnabled() || HasCanvasAbove(*c)) continue;
+        if (&c->GetGameObject().GetWorld() != world) continue;
+        roots.push_back({c, {}});
+        HierarchyPath(c->GetNode(), roots.back().path);
+    }
+    std::sort(roots.begin(), roots.end(),
+              [](const Root& a, const Root& b) { return a.path < b.path; });
+    for (const Root& r : roots) out.push_back(r.canvas);
 }
 
 }  // namespace engine

@@ -55,6 +55,9 @@ class Canvas final : public Component {
     /// Canvases that are enabled on active objects, in the order they were switched on.
     /// Entries of other worlds may be listed; they do not resolve.
     static const std::vector<Handle<Canvas>>& EnabledCanvases();
+    /// The outermost shown canvases of the current world, in hierarchy order: the order in
+    /// which canvases are drawn and hit (nested canvases go with the one around them).
+    static void OutermostInHierarchyOrder(std::vector<const Canvas*>& out);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -53,46 +53,16 @@ void Visit(Walk& w, const GameObject& o, const layout::Frame& outer, int sortOrd
         Visit(w, child->Owner(), frame, sortOrder, passes, false);
 }
 
-// Sibling indices from the root down; roots count in the world's order.
-void HierarchyPath(const Node& node, std::vector<int>& path) {
-    path.clear();
-    const Node* n = &node;
-    for (; n->Parent(); n = n->Parent()) path.push_back(n->SiblingIndex());
-    const auto& roots = n->Owner().GetWorld().Roots();
-    const auto it = std::find(roots.begin(), roots.end(), &n->Owner());
-    path.push_back(static_cast<int>(it - roots.begin()));
-    std::reverse(path.begin(), path.end());
-}
-
-bool HasCanvasAbove(const Canvas& canvas) {
-    for (const Node* n = canvas.GetNode().Parent(); n; n = n->Parent())
-        if (n->Owner().GetComponent<Canvas>()) return true;
-    return false;
-}
-
 }  // namespace
 
 void Ui::Raycast(glm::vec2 screenPoint, std::vector<ControlHit>& hits) {
     hits.clear();
-    // Outermost shown canvases, in hierarchy order; nested ones are walked with them.
-    struct Root {
-        const Canvas* canvas;
-        std::vector<int> path;
-    };
-    std::vector<Root> roots;
-    for (const Handle<Canvas>& h : Canvas::EnabledCanvases()) {
-        const Canvas* c = h.Get();
-        if (!c || !c->IsActiveAndEnabled() || HasCanvasAbove(*c)) continue;
-        roots.push_back({c, {}});
-        HierarchyPath(c->GetNode(), roots.back().path);
-    }
-    std::sort(roots.begin(), roots.end(),
-              [](const Root& a, const Root& b) { return a.path < b.path; });
+    std::vector<const Canvas*> canvases;
+    Canvas::OutermostInHierarchyOrder(canvases);
 
     Walk w{screenPoint, &hits};
-    for (const Root& r : roots)
-        Visit(w, r.canvas->GetGameObject(), layout::RootFrame(r.canvas), r.canvas->SortOrder(),
-              false, true);
+    for (const Canvas* c : canvases)
+        Visit(w, c->GetGameObject(), layout::RootFrame(c), c->SortOrder(), false, true);
     std::stable_sort(hits.begin(), hits.end(), [](const ControlHit& a, const ControlHit& b) {
         if (a.sortOrder != b.sortOrder) return a.sortOrder > b.sortOrder;
         return a.drawIndex > b.drawIndex;
