@@ -17,13 +17,15 @@ constexpr float kRegularisation = 1e-5f;
 // Ends pulled farther apart than the rope is long get this much slack on top, so that the
 // rope lies straight without being exactly taut.
 constexpr float kTautSlack = 1e-3f;
+// An error larger than this share of a segment's rest length is too rough for one pass.
+constexpr float kRoughError = 0.05f;
 
 }  // namespace
 
-float SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
+bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     const int n = s.Count();
     const int m = n - 1;
-    if (m < 1) return 0.0f;
+    if (m < 1) return false;
     glm::vec3* x = s.position.data();
     glm::vec3* dir = s.direction.data();
     const float* w = s.inverseMass.data();
@@ -31,19 +33,28 @@ float SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) 
     float* diag = s.diagonal.data();
     float* up = s.upper.data();
     float* sweep = s.sweep.data();
-    float* rhs = s.rhs.data();  // the right-hand side, then λ
+    float* rhs = s.rhs.data();          // the right-hand side, then λ
+    float* tension = s.tension.data();  // 1 / length, then tension over length
 
     for (int i = 0; i < m; ++i) {
         const glm::vec3 d = x[i + 1] - x[i];
-        const float len = glm::length(d);
-        dir[i] = len > 1e-9f ? d / len : (i > 0 ? dir[i - 1] : glm::vec3(0, 1, 0));
-        rhs[i] = len;
+        const float dd = glm::dot(d, d);
+        if (dd > 1e-12f) {
+            const float inv = 1.0f / std::sqrt(dd);
+            dir[i] = d * inv;
+            rhs[i] = dd * inv;
+            tension[i] = inv;
+        } else {
+            dir[i] = i > 0 ? dir[i - 1] : glm::vec3(0, 1, 0);
+            rhs[i] = std::sqrt(dd);
+            tension[i] = 1e6f;
+        }
     }
     // The ends' inverse masses along their segments: a pinned body's depends on where and
-    // which way it is pulled.
+    // which way it is pulled. A body is pushed at its pin, even while the end is still
+    // closing a gap to it.
     RopeEnd& first = s.ends[0];
     RopeEnd& last = s.ends[1];
-    // A body is pushed at its pin, even while the end is still closing a gap to it.
     const float w0 = first.mode == EndMode::Body
                          ? proxies[first.proxy].InverseMassAt(x[0] - first.offset, dir[0])
                          : w[0];
@@ -53,23 +64,27 @@ float SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) 
     const float length = s.RestLength();
     float scale = length > 0.0f ? (length + s.extraNow) / length : 1.0f;
     if (w0 <= 0.0f && wn <= 0.0f) {
-        if (m == 1) return 0.0f;  // nothing between two immovable ends
+        if (m == 1) return false;  // nothing between two immovable ends
         const float gap = glm::distance(x[0], x[m]);
         if (gap > length * scale && length > 0.0f) scale = gap / length * (1.0f + kTautSlack);
     }
 
-    const auto massOf = [&](int i) { return i == 0 ? w0 : i == m ? wn : w[i]; };
-    float worst = 0.0f;
+    bool rough = false;
     for (int i = 0; i < m; ++i) {
-        const float d = massOf(i) + massOf(i + 1);
-        diag[i] = d * (1.0f + kRegularisation) + compliance + 1e-20f;
-        up[i] = i + 1 < m ? -massOf(i + 1) * glm::dot(dir[i], dir[i + 1]) : 0.0f;
-        rhs[i] = rest[i] * scale - rhs[i];
-        worst = std::max(worst, std::abs(rhs[i]) / std::max(rest[i] * scale, 1e-6f));
+        const float wa = i == 0 ? w0 : w[i];
+        const float wb = i + 1 == m ? wn : w[i + 1];
+        diag[i] = (wa + wb) * (1.0f + kRegularisation) + compliance + 1e-20f;
+        up[i] = i + 1 < m ? -wb * glm::dot(dir[i], dir[i + 1]) : 0.0f;
+        const float target = rest[i] * scale;
+        rhs[i] = target - rhs[i];
+        rough |= std::abs(rhs[i]) > kRoughError * target;
     }
     // Thomas: forward sweep, then back substitution into rhs.
-    sweep[0] = up[0] / diag[0];
-    rhs[0] /= diag[0];
+    {
+        const float inv = 1.0f / diag[0];
+        sweep[0] = up[0] * inv;
+        rhs[0] *= inv;
+    }
     for (int i = 1; i < m; ++i) {
         const float inv = 1.0f / (diag[i] - up[i - 1] * sweep[i - 1]);
         sweep[i] = up[i] * inv;
@@ -88,31 +103,29 @@ float SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) 
     const float* lambda = rhs;
     glm::vec3* push = s.push.data();
     glm::vec3* side = s.side.data();
-    float* tension = s.tension.data();
     float* lateralSweep = s.lateralSweep.data();
-    for (int i = 0; i < m; ++i)
-        tension[i] = std::max(-lambda[i], 0.0f) / std::max(rest[i] * scale, 1e-6f);
-    for (int i = 0; i <= m; ++i) {
-        glm::vec3 p(0.0f);
-        if (i > 0) p += dir[i - 1] * lambda[i - 1];
-        if (i < m) p -= dir[i] * lambda[i];
-        push[i] = p;
-    }
+    for (int i = 0; i < m; ++i) tension[i] *= std::max(-lambda[i], 0.0f);
+    push[0] = -dir[0] * lambda[0];
+    for (int i = 1; i < m; ++i) push[i] = dir[i - 1] * lambda[i - 1] - dir[i] * lambda[i];
+    push[m] = dir[m - 1] * lambda[m - 1];
+
     const int lo = first.mode == EndMode::Loose ? 0 : 1;
     const int hi = last.mode == EndMode::Loose ? m : m - 1;
     if (hi >= lo) {
+        // Every node that moves freely is a particle of the same mass.
+        const float mass = 1.0f / w[lo];
         // Split each node's impulse along the rope's tangent there and across it.
         for (int i = lo; i <= hi; ++i) {
             glm::vec3 t = i == 0 ? dir[0] : i == m ? dir[m - 1] : dir[i - 1] + dir[i];
-            const float tl = glm::length(t);
-            t = tl > 1e-6f ? t / tl : dir[std::min(i, m - 1)];
-            const glm::vec3 along = t * glm::dot(t, push[i]);
+            float tt = glm::dot(t, t);
+            if (tt < 1e-6f) t = dir[std::min(i, m - 1)], tt = 1.0f;
+            const glm::vec3 along = t * (glm::dot(t, push[i]) / tt);
             side[i] = push[i] - along;
             x[i] += w[i] * along;
         }
         // Thomas again, on the nodes that move freely, with three right-hand sides.
         const auto diagonalAt = [&](int i) {
-            return 1.0f / w[i] + (i > 0 ? tension[i - 1] : 0.0f) + (i < m ? tension[i] : 0.0f);
+            return mass + (i > 0 ? tension[i - 1] : 0.0f) + (i < m ? tension[i] : 0.0f);
         };
         float inv = 1.0f / diagonalAt(lo);
         lateralSweep[lo] = (lo < hi ? -tension[lo] : 0.0f) * inv;
@@ -142,7 +155,7 @@ float SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) 
         body.Push(x[m] - last.offset, pn, h);
         x[m] = body.PointNow(last.pointAtEnd) + last.offset;
     }
-    return worst;
+    return rough;
 }
 
 }  // namespace engine::detail

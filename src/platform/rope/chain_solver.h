@@ -13,8 +13,8 @@ class BodyProxies;
 struct RopeState;
 
 /// `compliance` is the blueprint's stretch compliance divided by h², `h` the substep length
-/// in seconds. Answers the largest error it corrected, as a share of its segment's rest
-/// length: a large one means the linearisation was rough and another pass pays.
-float SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h);
+/// in seconds. Answers whether an error it corrected was large (over 5 % of its segment's
+/// rest length): the linearisation was then rough, and another pass pays.
+bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h);
 
 }  // namespace engine::detail

@@ -25,7 +25,6 @@ constexpr int kContactPasses = 4;
 // A rope found longer than this share beyond its rest length is given the extra length.
 constexpr float kGive = 0.05f;
 constexpr int kChainPasses = 3;
-constexpr float kRoughError = 0.05f;
 // An end that comes to a body away from its pin (placed there rather than moved) closes
 // the gap no faster than this, in m/s.
 constexpr float kCatchUpSpeed = 10.0f;
@@ -198,7 +197,7 @@ void RopeSubstep(RopeState& s, const RopeBlueprint& blueprint, const StepSetting
     // One pass, and another while the error it met was too large for one linearised pass
     // to have mended (a fast end, an end that jumped).
     for (int pass = 0; pass < kChainPasses; ++pass)
-        if (SolveChain(s, proxies, blueprint.stretchCompliance / (h * h), h) < kRoughError) break;
+        if (!SolveChain(s, proxies, blueprint.stretchCompliance / (h * h), h)) break;
     // A few passes: where two segments meet round a thin shape their contacts push the
     // shared node opposite ways, and one pass leaves the second one's push on top.
     for (int pass = 0; pass < kContactPasses; ++pass)
