@@ -7,6 +7,8 @@
 #include "base/screen.h"
 #include "loop/time.h"
 #include "render/dev_overlay.h"
+#include "render/rope_lines.h"
+#include "rope/rope_system.h"
 
 namespace heartstring {
 
@@ -36,6 +38,11 @@ std::unique_ptr<DesktopHost> DesktopHost::Open(const HostSettings& host,
     DesktopHost* self = d.get();
     d->_renderSystem =
         d->_game->Loop().AddSystem(engine::FrameStage::Render, [self] { self->Draw(); });
+    // The renderer draws the ropes of the running world as tubes.
+    d->_ropeSource = engine::RopeDrawing::AddSource([](engine::RopeLines& out) {
+        for (const engine::RopeRenderData& rope : engine::Ropes::Polylines())
+            out.Add(rope.points, rope.radius, rope.colour);
+    });
     return d;
 }
 
@@ -44,6 +51,7 @@ DesktopHost::~DesktopHost() {
         Quit();
         _game->Loop().RemoveSystem(_renderSystem);
     }
+    engine::RopeDrawing::RemoveSource(_ropeSource);
     _game.reset();  // the world goes before the renderer and its context
     _renderer.reset();
     _window.reset();

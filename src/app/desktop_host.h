@@ -67,6 +67,7 @@ class DesktopHost final : public WindowEventSink {
     std::shared_ptr<engine::DevicePointer> _pointer;
     std::unique_ptr<WindowEvents> _events;
     int _renderSystem = 0;
+    int _ropeSource = 0;
     float _renderSeconds = 0.0f;
     bool _overlay = false;
     bool _quitRequested = false;

@@ -5,6 +5,7 @@
 #include "camera/camera_types.h"
 #include "fx/fx_types.h"
 #include "physics/physics_world.h"
+#include "rope/rope_system.h"
 #include "render/look/look_types.h"
 #include "render/render_types.h"
 #include "ui/ui_types.h"
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
     engine::RegisterFxTypes();
     engine::RegisterCameraTypes();
     engine::RegisterPhysicsTypes();
+    engine::RegisterRopeTypes();
     engine::RegisterSoundTypes();
     engine::RegisterRenderTypes();
     look::RegisterLookTypes();

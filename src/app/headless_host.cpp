@@ -47,6 +47,8 @@ HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
     // animation before tweens, so a tween of a bone wins over the pose.
     _physics = std::make_unique<engine::PhysicsWorld>(*_world);
     _physics->Install(*_loop);
+    _ropes = std::make_unique<engine::RopeSystem>(*_world);
+    _ropes->Install(*_loop);
     // Presses on colliders are found along the main camera's ray through the pointer.
     _physics->SetPointerRaySource([](glm::vec2 point, glm::vec3& origin, glm::vec3& direction) {
         const engine::Camera* camera = engine::Camera::Main();
@@ -80,6 +82,7 @@ HeadlessHost::~HeadlessHost() {
     _fx.reset();
     _anim.reset();
     _ui.reset();
+    _ropes.reset();
     _physics.reset();
     _stats.reset();
     _loop.reset();

@@ -15,6 +15,7 @@
 #include "anim/anim_system.h"
 #include "fx/fx_system.h"
 #include "physics/physics_world.h"
+#include "rope/rope_system.h"
 #include "tween/tween_system.h"
 
 namespace heartstring {
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<engine::FrameStats> _stats;
     std::shared_ptr<engine::ScriptedPointer> _pointer;
     std::unique_ptr<engine::PhysicsWorld> _physics;
+    std::unique_ptr<engine::RopeSystem> _ropes;
     std::unique_ptr<engine::UiSystem> _ui;
     std::unique_ptr<engine::AnimSystem> _anim;
     std::unique_ptr<engine::FxSystem> _fx;
