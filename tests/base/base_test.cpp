@@ -5,6 +5,7 @@
 #include "base/build_info.h"
 #include "base/log.h"
 #include "base/random.h"
+#include "base/utf8.h"
 
 namespace {
 
@@ -67,6 +68,41 @@ TEST(BuildInfo, DevelopmentFlagCanBeOverriddenAndRestored) {
     engine::BuildInfo::SetDevelopmentBuildForTests(!configured);
     EXPECT_EQ(engine::BuildInfo::IsDevelopmentBuild(), !configured);
     engine::BuildInfo::SetDevelopmentBuildForTests(configured);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Utf8, WellFormedTextOnly) {
+    const struct {
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {"heart", true},
+        {"\xC3\xA9t\xC3\xA9", true},       // two-byte forms
+        {"\xE2\x9D\xA4", true},            // a heart, three bytes
+        {"\xF0\x9F\x8F\xB9", true},        // a bow and arrow, four bytes
+        {"\xE2\x9D", false},               // cut short
+        {"\xC3\x28", false},               // bad continuation byte
+        {"\xC0\xAF", false},               // overlong '/'
+        {"\xED\xA0\x80", false},           // a surrogate
+        {"\xF4\x90\x80\x80", false},       // past U+10FFFF
+        {"\xFF", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::Utf8::IsValid(c.text), c.valid) << c.text;
+
+    // A bad byte is stepped over one at a time, so decoding always moves on.
+    const std::string mixed = "a\xFF\xE2\x9D\xA4";
+    std::size_t pos = 0;
+    char32_t cp = 0;
+    EXPECT_TRUE(engine::Utf8::Next(mixed, pos, cp));
+    EXPECT_EQ(cp, U'a');
+    EXPECT_FALSE(engine::Utf8::Next(mixed, pos, cp));
+    EXPECT_EQ(pos, 2u);
+    EXPECT_TRUE(engine::Utf8::Next(mixed, pos, cp));
+    EXPECT_EQ(cp, U'\u2764');
+    EXPECT_EQ(pos, mixed.size());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "render/text_layout.h"
 
+#include "base/utf8.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -48,39 +50,8 @@ void Wrap(const Font& font, std::string_view text, std::size_t begin, std::size_
 }  // namespace
 
 char32_t NextCodepoint(std::string_view text, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char c = byte(pos);
-    int extra = 0;
     char32_t cp = 0;
-    if (c < 0x80) {
-        ++pos;
-        return c;
-    } else if ((c & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = c & 0x07;
-    } else {
-        ++pos;
-        return U'\uFFFD';
-    }
-    if (pos + extra >= text.size()) {
-        ++pos;
-        return U'\uFFFD';
-    }
-    for (int i = 1; i <= extra; ++i) {
-        if ((byte(pos + i) & 0xC0) != 0x80) {
-            ++pos;
-            return U'\uFFFD';
-        }
-        cp = (cp << 6) | (byte(pos + i) & 0x3F);
-    }
-    pos += extra + 1;
-    return cp;
+    return Utf8::Next(text, pos, cp) ? cp : U'\uFFFD';
 }
 
 TextBlock LayoutText(const Font& font, std::string_view text, float lineHeight,

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/log.h"
+#include "base/utf8.h"
 #include "save/atomic_file.h"
 #include "save/save_folder.h"
 #include "save/save_image.h"
@@ -30,10 +31,10 @@ std::string UtcStamp() {
 }
 
 bool AllUtf8(const SaveValue& value) {
-    if (const auto* s = std::get_if<std::string>(&value)) return SaveImage::IsValidUtf8(*s);
+    if (const auto* s = std::get_if<std::string>(&value)) return Utf8::IsValid(*s);
     if (const auto* list = std::get_if<SaveStringList>(&value)) {
         for (const std::string& s : *list)
-            if (!SaveImage::IsValidUtf8(s)) return false;
+            if (!Utf8::IsValid(s)) return false;
     }
     return true;
 }
@@ -91,7 +92,7 @@ void SaveFile::SetAside(const std::string& reason) {
 }
 
 bool SaveFile::StoreValue(std::string_view key, SaveValue value) {
-    if (!SaveImage::IsValidUtf8(key) || !AllUtf8(value)) {
+    if (!Utf8::IsValid(key) || !AllUtf8(value)) {
         Log::Error("SaveFile: the value for key '" + std::string(key) +
                    "' holds text that is not UTF-8; nothing stored");
         return false;

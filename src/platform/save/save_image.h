@@ -13,6 +13,4 @@ namespace engine::SaveImage {
 bool Parse(std::string_view text, SaveValues& out, std::string& error);
 /// The image of `values`, parseable by Parse.
 std::string Write(const SaveValues& values);
-/// Whether `text` is valid UTF-8, as keys and string values must be to be written.
-bool IsValidUtf8(std::string_view text);
 }  // namespace engine::SaveImage
