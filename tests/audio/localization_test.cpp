@@ -10,6 +10,7 @@
 #include "audio/localization/localization_resources.h"
 #include "sdk/storage_module.h"
 #include "sound/wav_writer.h"
+#include "support/scoped_env.h"
 
 namespace audiotest {
 namespace {
@@ -35,24 +36,7 @@ class LocalizationTest : public AudioTest {
     }
 };
 
-/// Sets one environment variable for a scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (_old)
-            setenv(_name, _old->c_str(), 1);
-        else
-            unsetenv(_name);
-    }
-
-  private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
+using testsupport::ScopedEnv;
 
 TEST_F(LocalizationTest, LanguageClipsShadowCommonOnesAndNamesMatchInAnyCase) {
     WriteClip("Sounds/Beep.wav", 0.1f);

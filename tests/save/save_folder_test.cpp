@@ -6,33 +6,14 @@
 #include <optional>
 
 #include "save_fixture.h"
+#include "support/scoped_env.h"
 
 namespace savetest {
 namespace {
 
 namespace SaveFolder = engine::SaveFolder;
 
-/// Sets (or with null, unsets) an environment variable for one scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (_old)
-            setenv(_name, _old->c_str(), 1);
-        else
-            unsetenv(_name);
-    }
-
-  private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
+using testsupport::ScopedEnv;
 
 TEST(SaveFolderDefault, FollowsXdgDataHomeThenTheHomeFolder) {
     {
