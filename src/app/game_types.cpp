@@ -9,6 +9,7 @@
 #include "render/look/look_types.h"
 #include "render/render_types.h"
 #include "ui/ui_types.h"
+#include "game/game_types.h"
 #include "sdk/screenshot_taker.h"
 #include "sdk/storage_module.h"
 #include "sound/sound_types.h"
@@ -27,6 +28,7 @@ void RegisterGameTypes() {
     look::RegisterLookTypes();
     LumetraSDK::StorageModule::StaticType();
     LumetraSDK::ScreenShotTaker::StaticType();
+    game::RegisterGameplayTypes();
 }
 
 }  // namespace heartstring

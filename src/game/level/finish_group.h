@@ -1,0 +1,49 @@
+#pragma once
+// The panel that ends a level: the win page banks the hearts won, the lose page banks
+// nothing; both report the result and offer the next level or a restart.
+#include "scene/component.h"
+#include "scene/object.h"
+#include "scene/type_registry.h"
+#include "ui/button.h"
+#include "ui/canvas.h"
+#include "ui/canvas_group.h"
+#include "ui/screen_text.h"
+
+namespace game {
+
+class CharacterAim;
+
+class FinishGroup final : public engine::Behaviour {
+  public:
+    static const engine::TypeInfo& StaticType();
+
+    /// Opens the panel as won (banking `heartsCount`) or lost, and reports "level_finish".
+    void Show(bool isWin, int heartsCount = 0);
+    /// A landing on a multiplier tile: `mult` hearts won, already multiplied.
+    void ShowFinishWin(int mult);
+    /// Raises "current_level" by one and reloads the level scene.
+    void StartNextLevel();
+    /// Reloads the level scene.
+    void RestartLevel();
+    /// Fades the panel out and closes it.
+    void Hide();
+    /// Times Show has run in this scene.
+    int ShowCount() const { return _showCount; }
+
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    engine::Handle<engine::GameObject> _win;
+    engine::Handle<engine::GameObject> _lose;
+    engine::Handle<engine::ScreenText> _heartsText;
+    engine::Handle<engine::Canvas> _canvas;
+    engine::Handle<engine::CanvasGroup> _canvasGroup;
+    engine::Handle<engine::Button> _restart;
+    engine::Handle<engine::Button> _nextLevel;
+    engine::Handle<CharacterAim> _characterAim;
+    int _landedHandler = 0;
+    int _showCount = 0;
+};
+
+}  // namespace game

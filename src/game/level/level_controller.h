@@ -1,0 +1,36 @@
+#pragma once
+// The start of every level. When the level scene starts it brings up the sound, starts the
+// music, reads the stored level number, reports the level start, and builds the level: the
+// numbered hand-made template, or the generated level for numbers past the hand-made ones.
+#include <string>
+
+#include "scene/component.h"
+#include "scene/object.h"
+#include "scene/type_registry.h"
+
+namespace game {
+
+class CharacterAim;
+class Level;
+
+class LevelController final : public engine::Behaviour {
+  public:
+    static const engine::TypeInfo& StaticType();
+
+    /// Resource path of hand-made level n: "Level" + n.
+    static std::string HandMadePath(int n);
+    int AmountHandMadeLevels() const { return _amountHandMadeLevels; }
+
+    void Start() override;
+
+  private:
+    /// Switches the generated level on and lays it out.
+    void PlayGenerated();
+
+    engine::Handle<CharacterAim> _characterAim;
+    engine::Handle<Level> _generatedLeve;
+    int _amountHandMadeLevels = 0;
+    engine::Handle<engine::GameObject> _cinematicCamera;
+};
+
+}  // namespace game
