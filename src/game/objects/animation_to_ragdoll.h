@@ -6,6 +6,7 @@
 
 #include "anim/animator.h"
 #include "fx/particle_effect.h"
+#include "loop/routine.h"
 #include "physics/rigid_body.h"
 #include "scene/component.h"
 #include "scene/object.h"
@@ -58,7 +59,14 @@ class AnimationToRagdoll final : public engine::Behaviour {
     void Update() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
+    /// Physics layers of a character: a sad root, and ragdoll bodies once calmed.
+    static constexpr int kSadLayer = 11;
+    static constexpr int kCalmedLayer = 13;
+
   private:
+    engine::Routine ResetVelocityCr();
+    engine::Routine PlayEmojiCr();
+
     std::vector<engine::Handle<engine::RigidBody>> _rigidbodies;
     engine::Handle<engine::ParticleEffect> _happy;
     engine::Handle<engine::ParticleEffect> _angry;

@@ -1,6 +1,10 @@
 #include "game/objects/enable_gameobject_on_distance.h"
 
+#include <glm/geometric.hpp>
+
+#include "base/log.h"
 #include "scene/fields.h"
+#include "scene/game_object.h"
 
 namespace game {
 
@@ -15,7 +19,26 @@ const engine::TypeInfo& EnableGameobjectOnDistance::StaticType() {
         });
 }
 
-void EnableGameobjectOnDistance::Init(engine::GameObject*, engine::GameObject*) {}
-void EnableGameobjectOnDistance::Update() {}
+void EnableGameobjectOnDistance::Init(engine::GameObject* enableObject, engine::GameObject* trackObject) {
+    if (!enableObject || !trackObject) {
+        engine::Log::Error("EnableGameobjectOnDistance: Init needs an object to switch on and one to track");
+        return;
+    }
+    _objectToEnable = enableObject;
+    _objectToTrackDistance = trackObject;
+    _isInited = true;
+}
+
+void EnableGameobjectOnDistance::Update() {
+    if (!_isInited || _wasEnabled) return;
+    engine::GameObject* tracked = _objectToTrackDistance.Get();
+    engine::GameObject* target = _objectToEnable.Get();
+    if (!tracked || !target) return;
+    const float distance = glm::length(GetNode().Position() - tracked->GetNode().Position());
+    if (distance < _distanceToEnable) {
+        _wasEnabled = true;
+        target->SetActive(true);
+    }
+}
 
 }  // namespace game

@@ -1,8 +1,28 @@
 #include "game/objects/gate.h"
 
+#include "base/log.h"
+#include "base/random.h"
+#include "loop/routine_host.h"
 #include "scene/fields.h"
+#include "scene/game_object.h"
+#include "tween/node_tweens.h"
 
 namespace game {
+namespace {
+
+constexpr float kPresenceChance = 0.45f;
+// The opening, in seconds from OpenGates.
+constexpr float kKeyDelay = 0.1f;
+constexpr float kLeavesDelay = 0.5f;  // after the key sets off
+constexpr float kLeavesSeconds = 0.5f;
+constexpr float kLeafTurnDegrees = 90.0f;
+// The key's flight into the lock.
+constexpr float kFlySeconds = 0.25f;
+constexpr float kTurnSeconds = 0.25f;
+constexpr float kKeyTurnDegrees = 90.0f;
+constexpr float kShrinkSeconds = 0.2f;
+
+}  // namespace
 
 const engine::TypeInfo& Key::StaticType() {
     return engine::DefineType<Key>("Key", [](engine::FieldTable<Key>& t) {
@@ -23,10 +43,60 @@ const engine::TypeInfo& Gate::StaticType() {
     });
 }
 
-void Key::FlyToGate(engine::Node&) {}
-engine::Routine Key::FlyToGateCr(engine::Handle<engine::GameObject>) { co_return; }
-void Gate::OpenGates() {}
-engine::Routine Gate::OpenGatesCr() { co_return; }
-void Gate::Start() {}
+void Key::FlyToGate(engine::Node& target) {
+    engine::StartRoutine(*this, FlyToGateCr(&target.Owner()), "FlyToGateCr");
+}
+
+engine::Routine Key::FlyToGateCr(engine::Handle<engine::GameObject> target) {
+    engine::GameObject* lock = target.Get();
+    if (!lock) {
+        engine::Log::Error("Key: the lock to fly to is gone ('" + GetGameObject().Path() + "')");
+        co_return;
+    }
+    if (auto* body = _rigidbody.Get()) {
+        body->SetUseGravity(false);
+        body->SetKinematic(true);
+    }
+    engine::Node& node = GetNode();
+    const engine::Node& lockNode = lock->GetNode();
+    // The lock's own scale: the key is sized to the lock as authored, whatever the gate's.
+    engine::Tween::Scale(node, lockNode.LocalScale(), kFlySeconds);
+    engine::Tween::Move(node, lockNode.Position(), kFlySeconds);
+    engine::Tween::Rotate(node, lockNode.EulerAngles(), kFlySeconds, engine::RotateMode::Shortest);
+    co_await engine::WaitSeconds(kFlySeconds);
+    engine::Tween::RotateBy(node, {0.0f, 0.0f, kKeyTurnDegrees}, kTurnSeconds, engine::RotateSpace::World);
+    co_await engine::WaitSeconds(kTurnSeconds);
+    engine::Tween::Scale(node, 0.0f, kShrinkSeconds);
+}
+
+void Gate::OpenGates() {
+    engine::StartRoutine(*this, OpenGatesCr(), "OpenGatesCr");
+}
+
+engine::Routine Gate::OpenGatesCr() {
+    co_await engine::WaitSeconds(kKeyDelay);
+    Key* key = _key.Get();
+    engine::GameObject* lock = _keyTarget.Get();
+    if (key && lock)
+        key->FlyToGate(lock->GetNode());
+    else
+        engine::Log::Error("Gate: no key or no lock to open '" + GetGameObject().Path() + "' with");
+    if (auto* collider = _collider.Get()) collider->SetEnabled(false);
+    co_await engine::WaitSeconds(kLeavesDelay);
+    if (auto* p = _particle1.Get()) p->Play();
+    if (auto* p = _particle2.Get()) p->Play();
+    if (auto* leaf = _gateL.Get())
+        engine::Tween::RotateBy(leaf->GetNode(), {0.0f, 0.0f, kLeafTurnDegrees}, kLeavesSeconds);
+    if (auto* leaf = _gateR.Get())
+        engine::Tween::RotateBy(leaf->GetNode(), {0.0f, 0.0f, -kLeafTurnDegrees}, kLeavesSeconds);
+}
+
+void Gate::Start() {
+    if (_isManual) return;
+    if (engine::Random::Value() > kPresenceChance) {
+        if (Key* key = _key.Get()) key->GetGameObject().SetActive(false);
+        GetGameObject().SetActive(false);
+    }
+}
 
 }  // namespace game

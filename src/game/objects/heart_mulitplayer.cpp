@@ -1,6 +1,14 @@
 #include "game/objects/heart_mulitplayer.h"
 
+#include <string>
+
+#include "anim/animator.h"
+#include "game/aim/character_fly.h"
+#include "physics/collision.h"
+#include "physics/rigid_body.h"
 #include "scene/fields.h"
+#include "scene/game_object.h"
+#include "sdk/storage_module.h"
 
 namespace game {
 
@@ -13,7 +21,30 @@ const engine::TypeInfo& HeartMulitplayer::StaticType() {
     });
 }
 
-void HeartMulitplayer::Init(int) {}
-void HeartMulitplayer::OnCollisionEnter(const engine::Collision&) {}
+void HeartMulitplayer::Init(int value) {
+    _multiplayer = value;
+    if (auto* text = _multiplierText.Get()) text->SetText("x" + std::to_string(value));
+}
+
+void HeartMulitplayer::OnCollisionEnter(const engine::Collision& collision) {
+    if (_isLanded || !collision.gameObject) return;
+    engine::GameObject* player = collision.gameObject;
+    auto* fly = player->GetComponent<CharacterFly>();
+    // The player's collider may sit on a child of the object that carries its body.
+    if (!fly && collision.rigidBody) {
+        player = &collision.rigidBody->GetGameObject();
+        fly = player->GetComponent<CharacterFly>();
+    }
+    if (!fly) return;
+
+    _isLanded = true;
+    if (auto* body = player->GetComponent<engine::RigidBody>()) {
+        body->SetKinematic(true);
+        body->SetUseGravity(false);
+    }
+    if (auto* animator = player->GetComponent<engine::Animator>()) animator->SetTrigger("dance");
+    fly->SetEnabled(false);
+    if (!Landed.Empty()) Landed.Raise(LumetraSDK::StorageModule::GetValue<int>("heartstmp", 0) * _multiplayer);
+}
 
 }  // namespace game

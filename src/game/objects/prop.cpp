@@ -1,6 +1,8 @@
 #include "game/objects/prop.h"
 
+#include "base/log.h"
 #include "scene/fields.h"
+#include "scene/game_object.h"
 
 namespace game {
 
@@ -10,7 +12,17 @@ const engine::TypeInfo& Prop::StaticType() {
     });
 }
 
-void Prop::Test() {}
-void Prop::EnableColliders() {}
+void Prop::Test() {
+    _ropeBody = GetComponent<engine::RopeBody>();
+    if (!_ropeBody.IsAlive())
+        engine::Log::Error("Prop: '" + GetGameObject().Path() + "' has no rope body");
+}
+
+void Prop::EnableColliders() {
+    if (auto* body = _ropeBody.Get())
+        body->SetKinematicForParticles(false);
+    else
+        engine::Log::Error("Prop: '" + GetGameObject().Path() + "' has no rope body to free");
+}
 
 }  // namespace game

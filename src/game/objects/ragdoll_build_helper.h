@@ -27,9 +27,18 @@ class RagdollBuildHelper final : public engine::Behaviour {
 
     void Awake() override;
 
+    /// Physics layer of a character's limbs (and of its root while not sad).
+    static constexpr int kLimbLayer = 9;
+
   private:
+    /// Builds the bodies on the filled slots, or takes those a clone brought along.
+    void Build();
+    /// Points the character's controller and target at what the model was given.
+    void WireCharacter();
+
     engine::RagdollBones _slots;
     bool _buildOnAwake = true;
+    int _limbLayer = kLimbLayer;
     engine::RagdollSettings _settings;
 };
 

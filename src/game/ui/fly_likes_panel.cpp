@@ -1,8 +1,39 @@
 #include "game/ui/fly_likes_panel.h"
 
+#include "loop/routine_host.h"
 #include "scene/fields.h"
+#include "scene/game_object.h"
+#include "scene/world.h"
+#include "tween/ease.h"
+#include "tween/tween.h"
 
 namespace game {
+namespace {
+
+constexpr glm::vec2 kStartPosition{0.0f, 140.0f};
+constexpr float kRiseToY = 375.0f;
+constexpr float kRiseSeconds = 1.0f;
+constexpr float kFadeInSeconds = 0.2f;
+constexpr float kFadeOutSeconds = 0.5f;
+
+engine::TweenHandle FadeTo(engine::CanvasGroup& group, float alpha, float seconds) {
+    return engine::Tween::To<float>(
+        group, [](engine::Object& o) { return static_cast<engine::CanvasGroup&>(o).Alpha(); },
+        [](engine::Object& o, const float& a) { static_cast<engine::CanvasGroup&>(o).SetAlpha(a); }, alpha,
+        seconds);
+}
+
+engine::TweenHandle AnchoredYTo(engine::UiRect& rect, float y, float seconds) {
+    return engine::Tween::To<float>(
+        rect, [](engine::Object& o) { return static_cast<engine::UiRect&>(o).AnchoredPosition().y; },
+        [](engine::Object& o, const float& v) {
+            auto& r = static_cast<engine::UiRect&>(o);
+            r.SetAnchoredPosition({r.AnchoredPosition().x, v});
+        },
+        y, seconds);
+}
+
+}  // namespace
 
 const engine::TypeInfo& FlyLikesPanel::StaticType() {
     return engine::DefineType<FlyLikesPanel>("FlyLikesPanel", [](engine::FieldTable<FlyLikesPanel>& t) {
@@ -15,8 +46,32 @@ const engine::TypeInfo& FlyLikesPanel::StaticType() {
     });
 }
 
-void FlyLikesPanel::SelectHeart(GenderMerge) {}
-void FlyLikesPanel::Initialize(GenderMerge) {}
-engine::Routine FlyLikesPanel::InitializeCr(GenderMerge) { co_return; }
+void FlyLikesPanel::SelectHeart(GenderMerge gm) {
+    engine::Image* image = _heartImage.Get();
+    if (!image) return;
+    switch (gm) {
+        case GenderMerge::normal: image->SetSprite(_redHeart); break;
+        case GenderMerge::lesbi: image->SetSprite(_pinkHeat); break;
+        case GenderMerge::gay: image->SetSprite(_blueHeat); break;
+        default: break;
+    }
+}
+
+void FlyLikesPanel::Initialize(GenderMerge gm) {
+    engine::StartRoutine(*this, InitializeCr(gm), "InitializeCr");
+}
+
+engine::Routine FlyLikesPanel::InitializeCr(GenderMerge gm) {
+    SelectHeart(gm);
+    if (auto* rect = _panelRect.Get()) {
+        rect->SetAnchoredPosition(kStartPosition);
+        AnchoredYTo(*rect, kRiseToY, kRiseSeconds).SetEase(engine::Ease::OutQuart);
+    }
+    if (auto* group = _canvasGroup.Get()) FadeTo(*group, 1.0f, kFadeInSeconds);
+    co_await engine::WaitSeconds(kRiseSeconds);
+    if (auto* group = _canvasGroup.Get()) FadeTo(*group, 0.0f, kFadeOutSeconds);
+    co_await engine::WaitSeconds(kFadeOutSeconds);
+    engine::Destroy(&GetGameObject());
+}
 
 }  // namespace game
