@@ -1,9 +1,47 @@
 #include "game/level/finish_group.h"
 
+#include <string>
+
+#include "analytics/analytics.h"
+#include "base/log.h"
 #include "game/aim/character_aim.h"
+#include "game/objects/heart_mulitplayer.h"
 #include "scene/fields.h"
+#include "scene/game_object.h"
+#include "scene/resources.h"
+#include "scene/world.h"
+#include "sdk/storage_module.h"
+#include "tween/tween.h"
 
 namespace game {
+
+namespace {
+constexpr float kFadeSeconds = 0.2f;
+
+engine::TweenHandle FadeTo(engine::CanvasGroup& group, float alpha) {
+    return engine::Tween::To<float>(
+        group, [](engine::Object& o) { return static_cast<engine::CanvasGroup&>(o).Alpha(); },
+        [](engine::Object& o, const float& a) { static_cast<engine::CanvasGroup&>(o).SetAlpha(a); }, alpha,
+        kFadeSeconds);
+}
+
+void SetActive(const engine::Handle<engine::GameObject>& h, bool on) {
+    if (engine::GameObject* o = h.Get()) o->SetActive(on);
+}
+
+// The level scene is the first scene of the build; the one running stands in when the
+// build list cannot be read.
+void ReloadLevelScene() {
+    engine::World& world = engine::World::Current();
+    const std::vector<std::string> scenes = engine::Resources::BuildScenes();
+    if (scenes.empty()) {
+        engine::Log::Error("FinishGroup: the build lists no scenes; reloading the current one");
+        world.RequestSceneReload();
+        return;
+    }
+    world.RequestSceneLoad(scenes[0]);
+}
+}  // namespace
 
 const engine::TypeInfo& FinishGroup::StaticType() {
     return engine::DefineType<FinishGroup>("FinishGroup", [](engine::FieldTable<FinishGroup>& t) {
@@ -18,12 +56,68 @@ const engine::TypeInfo& FinishGroup::StaticType() {
     });
 }
 
-void FinishGroup::Show(bool, int) {}
+void FinishGroup::Show(bool isWin, int heartsCount) {
+    ++_showCount;
+    if (engine::Canvas* canvas = _canvas.Get()) canvas->SetEnabled(true);
+    if (engine::CanvasGroup* group = _canvasGroup.Get()) FadeTo(*group, 1.0f);
+    SetActive(_win, isWin);
+
+    if (isWin) {
+        if (engine::ScreenText* text = _heartsText.Get()) text->SetText("+" + std::to_string(heartsCount));
+        const int money = LumetraSDK::StorageModule::GetValue<int>("money", 0);
+        LumetraSDK::StorageModule::SetValue<int>("money", money + heartsCount);
+    }
+
+    CharacterAim* aim = _characterAim.Get();
+    if (!aim) engine::Log::Error("FinishGroup: no player to ask for the time and progress of the level");
+    engine::AnalyticsParams params;
+    params.Set("level_number", LumetraSDK::StorageModule::GetValue<int>("current_level", 1));
+    params.Set("result", std::string(isWin ? "win" : "lose"));
+    params.Set("time", aim ? aim->GetTime() : 0);
+    params.Set("progress", isWin ? 1.0f : (aim ? aim->GetProgress() : 0.0f));
+    engine::Analytics::ReportEvent("level_finish", std::move(params));
+    engine::Analytics::SendImmediately();
+
+    SetActive(_lose, !isWin);
+}
+
 void FinishGroup::ShowFinishWin(int mult) { Show(true, mult); }
-void FinishGroup::StartNextLevel() {}
-void FinishGroup::RestartLevel() {}
-void FinishGroup::Hide() {}
-void FinishGroup::Start() {}
-void FinishGroup::OnDestroy() {}
+
+void FinishGroup::StartNextLevel() {
+    const int level = LumetraSDK::StorageModule::GetValue<int>("current_level", 1);
+    LumetraSDK::StorageModule::SetValue<int>("current_level", level + 1);
+    ReloadLevelScene();
+}
+
+void FinishGroup::RestartLevel() { ReloadLevelScene(); }
+
+void FinishGroup::Hide() {
+    engine::CanvasGroup* group = _canvasGroup.Get();
+    // Handles, not this: the fade belongs to the group, which may outlive this component.
+    auto close = [canvas = _canvas, win = _win, lose = _lose] {
+        if (engine::Canvas* c = canvas.Get()) c->SetEnabled(false);
+        SetActive(win, false);
+        SetActive(lose, false);
+    };
+    if (!group) {
+        close();
+        return;
+    }
+    FadeTo(*group, 0.0f).OnComplete(close);
+}
+
+void FinishGroup::Start() {
+    const engine::Handle<FinishGroup> self(this);
+    if (engine::Button* b = _nextLevel.Get())
+        b->AddListener([self] { if (FinishGroup* f = self.Get()) f->StartNextLevel(); });
+    if (engine::Button* b = _restart.Get())
+        b->AddListener([self] { if (FinishGroup* f = self.Get()) f->RestartLevel(); });
+    _landedHandler = HeartMulitplayer::Landed.Add(*this, [this](int hearts) { ShowFinishWin(hearts); });
+}
+
+void FinishGroup::OnDestroy() {
+    HeartMulitplayer::Landed.Remove(_landedHandler);
+    _landedHandler = 0;
+}
 
 }  // namespace game

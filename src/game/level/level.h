@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "scene/component.h"
+#include "scene/node.h"
 #include "scene/object.h"
 #include "scene/resources.h"
 #include "scene/type_registry.h"
@@ -29,6 +30,10 @@ class Level final : public engine::Behaviour {
     int ExPropIndex() const { return _exPropIndex; }
 
   private:
+    /// Places a character and its trigger on `point`; answers the gap to the next one.
+    int PlaceCharacter(engine::Node& point, int step);
+    void PlaceProp(engine::Node& point);
+
     std::vector<engine::Handle<engine::GameObject>> _spawnPoints;
     std::vector<engine::TemplateRef> _characters;
     std::vector<engine::TemplateRef> _props;

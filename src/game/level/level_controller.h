@@ -20,17 +20,28 @@ class LevelController final : public engine::Behaviour {
     /// Resource path of hand-made level n: "Level" + n.
     static std::string HandMadePath(int n);
     int AmountHandMadeLevels() const { return _amountHandMadeLevels; }
+    /// The hand-made level built at this start; null when the generated level is played.
+    engine::GameObject* HandMadeLevel() const { return _level.Get(); }
 
     void Start() override;
 
   private:
     /// Switches the generated level on and lays it out.
     void PlayGenerated();
+    /// Builds hand-made level n under this node; false (with an error logged) when its
+    /// template is missing or broken.
+    bool PlayHandMade(int n);
+    /// Moves the scene's finish point onto the level's child "FinishPoint", since the
+    /// player's reference cannot point into a level built at run time.
+    void PlaceFinishPoint(engine::GameObject& level);
 
     engine::Handle<CharacterAim> _characterAim;
     engine::Handle<Level> _generatedLeve;
     int _amountHandMadeLevels = 0;
     engine::Handle<engine::GameObject> _cinematicCamera;
+    /// The finish point the player measures its progress to (the scene's object).
+    engine::Handle<engine::GameObject> _finishPoint;
+    engine::Handle<engine::GameObject> _level;
 };
 
 }  // namespace game
