@@ -1,5 +1,6 @@
 #include "game/aim/character_aim.h"
 
+#include "loop/frame_loop.h"
 #include "game/aim/character_fly.h"
 #include "game/aim/rope.h"
 #include "game/level/finish_group.h"
@@ -32,30 +33,23 @@ const engine::TypeInfo& CharacterAim::StaticType() {
 }
 
 Rope* CharacterAim::CurrentRope() const { return _currentRope.Get(); }
-void CharacterAim::EnableAim(bool) {}
-engine::Routine CharacterAim::EnableAimCr(bool, bool) { co_return; }
-bool CharacterAim::IsPointerOverUIObject() const { return false; }
-void CharacterAim::PollPointer() {}
-void CharacterAim::PressStep() {}
-void CharacterAim::DragStep() {}
-void CharacterAim::ReleaseStep() {}
+
 engine::Node* CharacterAim::AimPoint() const {
     engine::GameObject* o = _targetRaycastPoint.Get();
     return o ? &o->GetNode() : nullptr;
 }
-float CharacterAim::GetProgress() const { return 0.0f; }
-int CharacterAim::GetTime() { return 0; }
-void CharacterAim::InvokeDeath() {}
-void CharacterAim::RemoveCurrentRope() {}
-void CharacterAim::ActivateRopeFly() {}
-engine::Routine CharacterAim::ActivateRopeFlyCr() { co_return; }
-void CharacterAim::ActivateFly() {}
-engine::Routine CharacterAim::InitAnimation() { co_return; }
-void CharacterAim::Start() {}
-void CharacterAim::Update() {}
-void CharacterAim::FixedUpdate() {}
-void CharacterAim::OnEnable() {}
-void CharacterAim::OnDisable() {}
-void CharacterAim::OnCollisionEnter(const engine::Collision&) {}
+
+// The poll runs after every per-frame update of the frame, so that it sees where this
+// frame's updates left the aim point and its chest pose wins over the animation's.
+void CharacterAim::OnEnable() {
+    if (engine::FrameLoop* loop = engine::FrameLoop::Current(); loop && _pollSystem == 0)
+        _pollSystem = loop->AddSystem(engine::FrameStage::PointerPoll, [this] { PollPointer(); });
+}
+
+void CharacterAim::OnDisable() {
+    if (_pollSystem == 0) return;
+    if (engine::FrameLoop* loop = engine::FrameLoop::Current()) loop->RemoveSystem(_pollSystem);
+    _pollSystem = 0;
+}
 
 }  // namespace game

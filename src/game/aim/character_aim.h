@@ -9,6 +9,7 @@
 #include "anim/animator.h"
 #include "camera/camera.h"
 #include "loop/routine.h"
+#include "physics/pointer_router.h"
 #include "physics/raycast_hit.h"
 #include "physics/rigid_body.h"
 #include "rope/rope_collider.h"
@@ -23,7 +24,7 @@ class CharacterFly;
 class FinishGroup;
 class Rope;
 
-class CharacterAim final : public engine::Behaviour {
+class CharacterAim final : public engine::Behaviour, public engine::PointerTarget {
   public:
     static const engine::TypeInfo& StaticType();
 
@@ -83,8 +84,24 @@ class CharacterAim final : public engine::Behaviour {
     void OnEnable() override;
     void OnDisable() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
+    /// A press that begins on the player's own collider runs the same steps as the poll.
+    void OnPointerDown() override;
+    void OnPointerDrag() override;
+    void OnPointerUp() override;
+
+    /// How far along the sight line a shot flies when no aim cast of the level has hit yet,
+    /// in units.
+    static constexpr float kNoHitShotDistance = 20.0f;
 
   private:
+    // Turns the chest toward the aim point, then by _offset.
+    void AimChest();
+    // Where the shot goes: the last cast hit, or a point along the sight line.
+    engine::RaycastHit ShotHit() const;
+    // Fills the references the archer's look builds at wake and the scene cannot name.
+    void FindBuiltParts();
+    void SetAimObjectsActive(bool active);
+
     // Aiming and shooting.
     engine::Handle<engine::GameObject> _targetRaycastPoint;
     glm::vec3 _offset{0.0f};

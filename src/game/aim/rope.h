@@ -46,7 +46,28 @@ class Rope final : public engine::Behaviour {
     /// Hangs the first end's node on the rope's parent.
     void OnEnable() override;
 
+    /// Speed of a flying end, in units per second.
+    static constexpr float kEndSpeed = 35.0f;
+    /// The first shot's distance (units) is clamped to kNearShot..kFarShot and scaled by
+    /// kLengthPerUnit to give the rope's length: 1 to 6.25 units.
+    static constexpr float kNearShot = 4.0f;
+    static constexpr float kFarShot = 25.0f;
+    static constexpr float kLengthPerUnit = 0.25f;
+    /// Length (units) and seconds of the pull after the first end, and after the second.
+    static constexpr float kPinnedLength = 2.0f;
+    static constexpr float kPinnedSeconds = 5.0f;
+    static constexpr float kJoinedLength = 0.5f;
+    static constexpr float kJoinedSeconds = 1.0f;
+
   private:
+    void OnFirstArrived(engine::Handle<engine::RopeCollider> startPos,
+                        const engine::RaycastHit& endPos);
+    void OnSecondArrived(engine::Handle<engine::RopeCollider> startPos,
+                         const engine::RaycastHit& endPos);
+    // Hangs an end on the hit body's node, keeping its world pose; on the world root when
+    // there is no body to hang it on.
+    static void PinTo(engine::Node& end, engine::Node* body);
+
     engine::Handle<RopePair> _ropePair;
     engine::Handle<engine::RopeActor> rope;
     engine::Handle<engine::RopeCollider> att1;
