@@ -15,7 +15,9 @@
 #include "game/objects/heart_mulitplayer.h"
 #include "game/objects/prop.h"
 #include "game/objects/ragdoll_build_helper.h"
+#include "game/objects/scene_utilities.h"
 #include "game/objects/target.h"
+#include "game/objects/trampline.h"
 #include "game/ui/fly_likes_panel.h"
 
 namespace game {
@@ -29,6 +31,10 @@ void RegisterGameplayTypes() {
     Prop::StaticType();
     EnableGameobjectOnDistance::StaticType();
     HeartMulitplayer::StaticType();
+    Trampline::StaticType();
+    CircleTest::StaticType();
+    NewFps::StaticType();
+    SlowmoToggler::StaticType();
     CharacterAim::StaticType();
     CharacterFly::StaticType();
     Rope::StaticType();

@@ -1,0 +1,23 @@
+#include "game/objects/trampline.h"
+
+#include "game/aim/character_aim.h"
+#include "physics/collider.h"
+#include "scene/fields.h"
+#include "scene/game_object.h"
+#include "tween/node_tweens.h"
+
+namespace game {
+
+const engine::TypeInfo& Trampline::StaticType() {
+    return engine::DefineType<Trampline>("Trampline", [](engine::FieldTable<Trampline>&) {});
+}
+
+void Trampline::OnTriggerEnter(engine::Collider& other) {
+    CharacterAim* player = other.GetGameObject().GetComponent<CharacterAim>();
+    if (!player) return;
+    engine::Tween::PunchScale(GetNode(), glm::vec3(0.3f), 0.5f, 10, 1.0f).SetEase(engine::Ease::OutElastic);
+    ++_launches;
+    player->ActivateFly();
+}
+
+}  // namespace game
