@@ -2,10 +2,13 @@
 // references out of it stay; the copy lands under its parent by local or world pose.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
 #include "scene/fixture.h"
+#include "scene/scene_writer.h"
 #include "scene/world.h"
 
 namespace scenetest {
@@ -165,6 +168,42 @@ TEST_F(CloneTest, BadOriginalsAndParentsAreRefused) {
     EXPECT_EQ(Instantiate(*quiver, &doomed->GetNode()), nullptr);
     EXPECT_EQ(World().ObjectCount(), before + 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 4);
+}
+
+}  // namespace
+}  // namespace scenetest
+
+namespace scenetest {
+namespace {
+
+// The writer's file reads back as the same tree: poses, fields and references inside it.
+TEST_F(CloneTest, AWrittenTreeLoadsBackWithItsReferences) {
+    GameObject* copy = engine::Instantiate(*quiver);
+    ASSERT_NE(copy, nullptr);
+    copy->GetNode().SetLocalEulerAngles({0, 90, 0});
+    copy->GetNode().SetLocalScale({2, 2, 2});
+    GameObject* outsider = Make("Outsider");
+    copy->GetComponent<Linker>()->_list.push_back(outsider);
+
+    std::vector<std::string> outside;
+    const nlohmann::json j = engine::WriteSceneJson({copy}, &outside);
+    EXPECT_EQ(outside, std::vector<std::string>{"Outsider"});
+
+    std::string error;
+    const engine::Template* back = World().LoadTemplateFromText("Written", j.dump(), &error);
+    ASSERT_NE(back, nullptr) << error;
+    const GameObject& root = *back->Root();
+    ExpectNear(root.GetNode().LocalPosition(), {1, 0, 0});
+    ExpectNear(root.GetNode().LocalScale(), {2, 2, 2});
+    ExpectNear(root.GetNode().LocalEulerAngles(), {0, 90, 0});
+    const GameObject& arrow = root.GetNode().Find("Arrow")->Owner();
+    const Linker& l = *root.GetComponent<Linker>();
+    EXPECT_EQ(l._object.Get(), &arrow);
+    EXPECT_EQ(l._probe.Get(), arrow.GetComponent<Probe>());
+    ASSERT_EQ(l._list.size(), 3u);
+    EXPECT_EQ(l._list[0].Get(), &root);
+    EXPECT_FALSE(l._list[2].IsSet());  // pointed outside the written tree
+    EXPECT_EQ(arrow.GetComponent<Probe>()->_value, 3);
 }
 
 }  // namespace

@@ -72,10 +72,35 @@ bool ReadReference(const nlohmann::json& j, FieldReadContext& ctx, GameObject*& 
     return true;
 }
 
-void WriteReference(ObjectId id, nlohmann::json& j) {
+namespace {
+ReferenceIds* g_referenceIds = nullptr;
+}
+
+ReferenceIds::ReferenceIds(std::function<std::int64_t(const GameObject&)> idOf)
+    : _idOf(std::move(idOf)), _previous(g_referenceIds) {
+    g_referenceIds = this;
+}
+
+ReferenceIds::~ReferenceIds() { g_referenceIds = _previous; }
+
+void WriteReference(ObjectId id, int componentIndex, nlohmann::json& j) {
     Object* o = detail::Resolve(id);
     if (!o) {
         j = nullptr;
+        return;
+    }
+    if (ReferenceIds* ids = g_referenceIds) {
+        auto* c = dynamic_cast<Component*>(o);
+        const GameObject& owner = c ? c->GetGameObject() : static_cast<const GameObject&>(*o);
+        const std::int64_t local = ids->_idOf(owner);
+        if (local < 0) {
+            ids->_outside.push_back(owner.Path());
+            j = nullptr;
+        } else if (c) {
+            j = {{"ref", local}, {"index", componentIndex}};
+        } else {
+            j = {{"ref", local}};
+        }
         return;
     }
     if (auto* go = dynamic_cast<GameObject*>(o)) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -161,7 +162,29 @@ struct FieldCodec<glm::quat> {
 
 /// Reads {"ref": id} (optionally with "index": n among components of that type) or null.
 bool ReadReference(const nlohmann::json& j, FieldReadContext& ctx, GameObject*& object, int& index);
-void WriteReference(ObjectId id, nlohmann::json& j);
+/// Writes a reference for printing ({"object": path, "component": type}), or, while a
+/// ReferenceIds scope is open, as a scene file does ({"ref": id, "index": n}).
+/// `componentIndex` is the referenced component's place among those of the field's type on
+/// its object.
+void WriteReference(ObjectId id, int componentIndex, nlohmann::json& j);
+
+/// While alive, references are written as file ids: `idOf` answers the file id of an
+/// object, or a negative number for one outside what is being written (then null).
+class ReferenceIds {
+  public:
+    explicit ReferenceIds(std::function<std::int64_t(const GameObject&)> idOf);
+    ~ReferenceIds();
+    ReferenceIds(const ReferenceIds&) = delete;
+    ReferenceIds& operator=(const ReferenceIds&) = delete;
+    /// References that pointed outside, as "field: object" notes.
+    const std::vector<std::string>& Outside() const { return _outside; }
+
+  private:
+    friend void WriteReference(ObjectId, int, nlohmann::json&);
+    std::function<std::int64_t(const GameObject&)> _idOf;
+    std::vector<std::string> _outside;
+    ReferenceIds* _previous = nullptr;
+};
 
 template <class T>
 struct FieldCodec<Handle<T>> {
@@ -184,7 +207,18 @@ struct FieldCodec<Handle<T>> {
         }
         return true;
     }
-    static void Write(const Handle<T>& v, nlohmann::json& j) { WriteReference(v.Id(), j); }
+    static void Write(const Handle<T>& v, nlohmann::json& j) {
+        int index = 0;
+        if constexpr (!std::is_same_v<T, GameObject>) {
+            if (T* target = v.Get()) {
+                std::vector<T*> found;
+                target->GetGameObject().GetComponents(found);
+                for (std::size_t i = 0; i < found.size(); ++i)
+                    if (found[i] == target) index = static_cast<int>(i);
+            }
+        }
+        WriteReference(v.Id(), index, j);
+    }
     static void Copy(const Handle<T>& s, Handle<T>& d, const CloneMap& map) {
         d = Handle<T>::FromId(map.Remap(s.Id()));
     }
