@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/bot.h"
 #include "app/desktop_host.h"
 #include "app/headless_host.h"
 #include "app/options.h"
@@ -21,12 +22,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Options whose modules are still to come.
-    for (const auto& [given, name] : {std::pair{o.bot, "--bot"},
-                                      std::pair{o.level.has_value(), "--level"}}) {
-        if (given) {
-            std::fprintf(stderr, "heartstring: %s is not available in this build yet\n", name);
-            return 2;
-        }
+    if (o.level) {
+        std::fprintf(stderr, "heartstring: --level is not available in this build yet\n");
+        return 2;
     }
     if (o.headless && o.screenshot) {
         std::fprintf(stderr, "heartstring: --screenshot needs the window's frames: leave out "
@@ -68,6 +66,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "heartstring: --record-audio: cannot create %s\n",
                      settings.recordAudio.c_str());
         return 2;
+    }
+    if (o.bot) {
+        // The bot takes the pointer over, from the scripted one or from the mouse.
+        BotSettings bot;
+        bot.frameSeconds = settings.frameSeconds;
+        engine::Pointer::SetSource(std::make_shared<BotPlayer>(bot));
     }
     if (!host.LoadFirstScene()) return 1;
 

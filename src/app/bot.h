@@ -1,0 +1,177 @@
+#pragma once
+// The built-in player behind --bot. It plays through the same pointer a person uses: each
+// frame it looks at the level (read-only) and decides where the pointer is and whether it
+// is down. It aims closed-loop: while a press is held it moves the pointer by the screen
+// error between the aim point and the wanted target until the aim cast hits the target,
+// then releases. It pairs people into couples, pins sad walkers first, opens gates with
+// their keys, taps through the flight finale and presses the finish panel's buttons.
+//
+// It uses no clock and no randomness: the same level and seed give the same game.
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "input/pointer.h"
+#include "scene/object.h"
+#include "ui/raycast.h"
+
+namespace engine {
+class Button;
+}
+
+namespace game {
+class CharacterAim;
+class Target;
+}  // namespace game
+
+namespace heartstring {
+
+// --- the choice of the next shot (pure, no world) ----------------------------------------
+namespace bot {
+
+/// What a pinnable thing is to the bot.
+enum class Kind : int {
+    person,      // a man or a woman: any two make a couple
+    key,         // pairs with a gate
+    gate,        // pairs with a key; kills the archer on contact while closed
+    lavaAnchor,  // the rope anchor over a lava pool: a first shot carries the archer over
+    bonus,       // a pop-up target: one shot pays like a couple
+};
+
+/// A thing the bot could shoot at now.
+struct Candidate {
+    /// Distinguishes candidates across frames (the target's object id).
+    std::uint64_t id = 0;
+    Kind kind = Kind::person;
+    /// A sad person walking toward the archer.
+    bool sad = false;
+    /// Where to aim, world units.
+    glm::vec3 position{0.0f};
+    /// The sight line can be put on it from inside the aim window.
+    bool reachable = true;
+};
+
+/// What the archer's rope is doing.
+struct RopeState {
+    /// Shots made on the current rope: 0 (the next shot starts a rope) or 1 (it ends one).
+    int launchNumber = 0;
+    /// The kind and place of what the waiting rope holds, when launchNumber is 1.
+    std::optional<Kind> firstPin;
+    glm::vec3 firstPinPosition{0.0f};
+};
+
+/// Whether a rope that holds `first` gains anything by pinning `second` with its other end.
+bool Completes(Kind first, Kind second);
+
+/// Index in `candidates` of the one to shoot next, or -1 for none. Sad people come first
+/// (nearest to the archer first) whatever the rope holds; then a rope that waits is
+/// completed with a partner (the nearest to what it holds); otherwise a new rope starts at,
+/// in this order, a lava anchor, a key, a gate, the nearest person, a pop-up target. A
+/// waiting rope with no partner in sight shoots nothing but sad people. Unreachable
+/// candidates are never chosen. Ties go to the lower index.
+int ChooseTarget(const std::vector<Candidate>& candidates, const RopeState& rope, float playerZ);
+
+}  // namespace bot
+
+// --- the player ----------------------------------------------------------------------------
+
+struct BotSettings {
+    /// Seconds between a release and the next press, so the arrow is on its way first.
+    float shotPauseSeconds = 0.25f;
+    /// Seconds the panel is shown before the bot reaches for a button.
+    float buttonDelaySeconds = 1.0f;
+    /// Seconds a button is held down.
+    float buttonHoldSeconds = 0.05f;
+    /// Seconds between taps in the flight finale (the wings take 1.5 s to be ready).
+    float tapIntervalSeconds = 1.6f;
+    /// Seconds the bot chases one target before it tries another.
+    float chaseSeconds = 1.5f;
+    /// Seconds after which a hit on any fitting candidate is accepted, not only the chosen.
+    float anyFitSeconds = 0.4f;
+    /// Seconds a target given up on is left alone.
+    float skipSeconds = 2.0f;
+    /// Targets farther than this ahead of the archer are ignored, world units.
+    float maxAhead = 28.0f;
+    /// Targets nearer than this ahead of the archer (or behind it) are ignored, world units.
+    float minAhead = 1.0f;
+    /// Fraction of the screen error the pointer makes up per frame.
+    float pointerGain = 0.6f;
+    /// Largest pointer move per frame, pixels.
+    float maxPointerStep = 40.0f;
+    /// Duration the bot assumes for a frame, seconds (the headless host's fixed frame).
+    float frameSeconds = 1.0f / 60.0f;
+};
+
+class BotPlayer final : public engine::PointerSource {
+  public:
+    explicit BotPlayer(const BotSettings& settings = {});
+
+    void Sample(long long frame, bool& down, glm::vec2& position) override;
+
+    /// Shots released so far, over all levels.
+    int Shots() const { return _shots; }
+    /// Button clicks made on the finish panel.
+    int Clicks() const { return _clicks; }
+
+  private:
+    enum class Phase { idle, aiming, panel, flight };
+
+    void ResetForScene();
+    void Decide(long long frame);
+    bool HandlePanel(long long frame);
+    bool HandleFlight(long long frame, game::CharacterAim& aim);
+    void HandleAiming(long long frame, game::CharacterAim& aim);
+    void Gather(const game::CharacterAim& aim, long long frame);
+    void Steer(const game::CharacterAim& aim, const bot::Candidate& target);
+    void Release(long long frame, const game::CharacterAim& aim, const bot::Candidate& shot);
+    int IndexOf(std::uint64_t id) const;
+    bool IsSkipped(std::uint64_t id, long long frame) const;
+    bool WasShot(std::uint64_t id) const;
+    int Frames(float seconds) const;
+    glm::vec2 PressPoint() const;
+
+    BotSettings _settings;
+    Phase _phase = Phase::idle;
+    bool _down = false;
+    glm::vec2 _position{360.0f, 400.0f};
+    int _sceneLoads = -1;
+
+    // This scene's memory.
+    engine::Handle<game::CharacterAim> _aim;
+    std::vector<std::uint64_t> _shotIds;
+    struct Skip {
+        std::uint64_t id;
+        long long until;
+    };
+    std::vector<Skip> _skips;
+    std::optional<bot::Kind> _firstPin;
+    glm::vec3 _firstPinPosition{0.0f};
+
+    // The current chase.
+    std::vector<bot::Candidate> _candidates;
+    std::vector<engine::Handle<game::Target>> _candidateTargets;
+    std::vector<game::Target*> _targets;  // reused scan buffer
+    std::uint64_t _chosen = 0;
+    long long _chaseStart = 0;
+    long long _pressFrame = 0;
+    long long _releaseFrame = -1000000;
+    glm::vec2 _lastAimScreen{0.0f};
+    glm::vec2 _lastPointer{0.0f};
+    bool _haveLast = false;
+    glm::vec2 _gain{4.0f};
+
+    // Panel and flight.
+    long long _panelSeen = -1;
+    long long _buttonPress = -1;
+    long long _lastTap = -1000000;
+    std::vector<engine::ControlHit> _hits;        // reused raycast buffer
+    std::vector<engine::Button*> _buttons;        // reused scan buffer
+
+    int _shots = 0;
+    int _clicks = 0;
+};
+
+}  // namespace heartstring

@@ -1,0 +1,224 @@
+// The bot's aiming: what it sees ahead, which target it chases, and how it steers the
+// pointer until the aim cast meets that target.
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/bot.h"
+#include "base/log.h"
+#include "base/screen.h"
+#include "camera/camera.h"
+#include "game/aim/character_aim.h"
+#include "game/objects/animation_to_ragdoll.h"
+#include "game/objects/target.h"
+#include "physics/raycast_hit.h"
+#include "physics/rigid_body.h"
+#include "scene/game_object.h"
+#include "scene/world.h"
+
+namespace heartstring {
+namespace {
+
+std::uint64_t IdOf(const engine::Object& o) {
+    const engine::ObjectId id = o.Id();
+    return (std::uint64_t{id.slot} << 32) | id.serial;
+}
+
+std::optional<bot::Kind> KindOf(game::Gender gender) {
+    switch (gender) {
+        case game::Gender::man:
+        case game::Gender::woman: return bot::Kind::person;
+        case game::Gender::key: return bot::Kind::key;
+        case game::Gender::gate: return bot::Kind::gate;
+        case game::Gender::targetLava: return bot::Kind::lavaAnchor;
+        case game::Gender::bonus: return bot::Kind::bonus;
+        default: return std::nullopt;
+    }
+}
+
+// The aim window of the archer: the aim point stays inside it (world units, at z = player
+// z + kAimAhead). A little inside the edges, so that a target on the edge is not chased.
+constexpr float kAimAhead = 6.0f;
+constexpr float kMinX = -3.4f, kMaxX = 3.4f, kMinY = -1.4f, kMaxY = 4.9f;
+
+// Whether the line from the camera through `point` crosses the aim window.
+bool Reachable(const glm::vec3& camera, const glm::vec3& point, float windowZ) {
+    const float dz = point.z - camera.z;
+    if (dz < 0.5f || windowZ <= camera.z) return false;
+    const glm::vec3 q = camera + (point - camera) * ((windowZ - camera.z) / dz);
+    return q.x >= kMinX && q.x <= kMaxX && q.y >= kMinY && q.y <= kMaxY;
+}
+
+}  // namespace
+
+void BotPlayer::Gather(const game::CharacterAim& aim, long long frame) {
+    _candidates.clear();
+    _candidateTargets.clear();
+    _targets.clear();
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!camera) return;
+    const glm::vec3 eye = camera->GetNode().Position();
+    const glm::vec2 screen = engine::Screen::Size();
+    const float playerZ = aim.GetNode().Position().z;
+    for (engine::GameObject* root : engine::World::Current().Roots())
+        root->GetComponentsInChildren(_targets);
+    for (game::Target* target : _targets) {
+        const std::optional<bot::Kind> kind = KindOf(target->Gender());
+        if (!kind) continue;
+        const std::uint64_t id = IdOf(*target);
+        if (WasShot(id) || IsSkipped(id, frame)) continue;
+        bot::Candidate c;
+        c.id = id;
+        c.kind = *kind;
+        c.position = target->GetNode().Position();
+        if (c.kind == bot::Kind::person) {
+            const game::AnimationToRagdoll* person = target->GetAnimationToRagdoll();
+            if (!person) person = target->GetGameObject().GetComponent<game::AnimationToRagdoll>();
+            if (person) {
+                // A ragdoll is pinned already; the middle of the live bodies is the torso.
+                glm::vec3 sum{0.0f};
+                int bodies = 0;
+                bool limp = false;
+                for (const auto& handle : person->Rigidbodies()) {
+                    const engine::RigidBody* body = handle.Get();
+                    if (!body) continue;
+                    limp = limp || !body->IsKinematic();
+                    sum += body->GetNode().Position();
+                    ++bodies;
+                }
+                if (limp) continue;
+                c.sad = person->GetMood() == game::Mood::sad;
+                if (bodies) c.position = sum / static_cast<float>(bodies);
+                else c.position.y += 1.0f;
+            } else {
+                c.position.y += 1.0f;
+            }
+        }
+        const float ahead = c.position.z - playerZ;
+        if (ahead < _settings.minAhead || ahead > _settings.maxAhead) continue;
+        const glm::vec3 s = camera->WorldToScreenPoint(c.position);
+        c.reachable = s.z > 0.0f && s.x >= 0.0f && s.x < screen.x && s.y >= 0.0f &&
+                      s.y < screen.y && Reachable(eye, c.position, playerZ + kAimAhead);
+        _candidates.push_back(c);
+        _candidateTargets.emplace_back(target);
+    }
+}
+
+int BotPlayer::IndexOf(std::uint64_t id) const {
+    for (int i = 0; i < static_cast<int>(_candidates.size()); ++i)
+        if (_candidates[i].id == id) return i;
+    return -1;
+}
+
+void BotPlayer::HandleAiming(long long frame, game::CharacterAim& aim) {
+    Gather(aim, frame);
+    bot::RopeState rope;
+    rope.launchNumber = aim.LaunchNumber();
+    if (rope.launchNumber == 1) {
+        rope.firstPin = _firstPin;
+        rope.firstPinPosition = _firstPinPosition;
+    }
+    const float playerZ = aim.GetNode().Position().z;
+
+    if (_phase != Phase::aiming) {
+        _down = false;
+        if (frame - _releaseFrame < Frames(_settings.shotPauseSeconds) || aim.MouseDown()) return;
+        const int i = bot::ChooseTarget(_candidates, rope, playerZ);
+        if (i < 0) return;
+        _chosen = _candidates[i].id;
+        _chaseStart = _pressFrame = frame;
+        _position = PressPoint();
+        _down = true;
+        _haveLast = false;
+        _phase = Phase::aiming;
+        return;
+    }
+
+    // Held. Keep the chase unless a sad walker needs pinning first or the target is gone;
+    // give up on a target that cannot be hit in time.
+    int chosen = IndexOf(_chosen);
+    if (chosen >= 0 && frame - _chaseStart > Frames(_settings.chaseSeconds)) {
+        _skips.push_back({_chosen, frame + Frames(_settings.skipSeconds)});
+        std::erase_if(_skips, [frame](const Skip& s) { return s.until <= frame; });
+        _candidates[chosen].reachable = false;
+        chosen = -1;
+    }
+    const int best = bot::ChooseTarget(_candidates, rope, playerZ);
+    if (chosen < 0 || !_candidates[chosen].reachable ||
+        (best >= 0 && best != chosen && _candidates[best].sad && !_candidates[chosen].sad)) {
+        if (best < 0) return;  // nothing to shoot at: hold on, a release would waste the rope
+        chosen = best;
+        _chosen = _candidates[chosen].id;
+        _chaseStart = frame;
+    }
+    const bot::Candidate& target = _candidates[chosen];
+
+    // The shot goes where the last cast hit; one frame on the target is enough.
+    if (frame > _pressFrame && aim.HasHookAttachment()) {
+        const engine::GameObject* hitObject = aim.HookAttachment().GetGameObject();
+        const game::Target* hit = hitObject ? hitObject->GetComponentInParent<game::Target>() : nullptr;
+        const int h = hit ? IndexOf(IdOf(*hit)) : -1;
+        if (h == chosen) return Release(frame, aim, target);
+        // Something else that fits this shot stands in the way: take it, once the chase
+        // has had a moment, unless a sad walker is the one that must go.
+        if (h >= 0 && !target.sad && frame - _chaseStart >= Frames(_settings.anyFitSeconds)) {
+            const bot::Candidate& other = _candidates[h];
+            const bool fits = rope.launchNumber == 1
+                                  ? bot::Completes(rope.firstPin.value_or(bot::Kind::person), other.kind)
+                                  : true;
+            if (fits) return Release(frame, aim, other);
+        }
+    }
+    Steer(aim, target);
+}
+
+void BotPlayer::Steer(const game::CharacterAim& aim, const bot::Candidate& target) {
+    const engine::Camera* camera = engine::Camera::Main();
+    const engine::Node* aimPoint = aim.AimPoint();
+    if (!camera || !aimPoint) return;
+    const glm::vec3 wanted = camera->WorldToScreenPoint(target.position);
+    const glm::vec3 now = camera->WorldToScreenPoint(aimPoint->Position());
+    if (wanted.z <= 0.0f || now.z <= 0.0f) return;
+    const glm::vec2 aimScreen{now.x, now.y};
+    // How far the aim point moves on the screen per pixel of pointer, measured from the
+    // last move (about 4: the aim doubles the pointer and the depth).
+    if (_haveLast) {
+        const glm::vec2 moved = _position - _lastPointer;
+        const glm::vec2 followed = aimScreen - _lastAimScreen;
+        for (int axis = 0; axis < 2; ++axis) {
+            if (std::abs(moved[axis]) < 2.0f) continue;
+            const float g = followed[axis] / moved[axis];
+            if (g >= 0.5f && g <= 16.0f) _gain[axis] = 0.7f * _gain[axis] + 0.3f * g;
+        }
+    }
+    _lastPointer = _position;
+    _lastAimScreen = aimScreen;
+    _haveLast = true;
+    const glm::vec2 error = glm::vec2(wanted.x, wanted.y) - aimScreen;
+    const glm::vec2 step = glm::clamp(error * _settings.pointerGain / _gain,
+                                      glm::vec2(-_settings.maxPointerStep),
+                                      glm::vec2(_settings.maxPointerStep));
+    _position = glm::clamp(_position + step, glm::vec2(1.0f), engine::Screen::Size() - 1.0f);
+}
+
+void BotPlayer::Release(long long frame, const game::CharacterAim& aim, const bot::Candidate& shot) {
+    _down = false;
+    _phase = Phase::idle;
+    _releaseFrame = frame;
+    ++_shots;
+    _shotIds.push_back(shot.id);
+    static constexpr const char* kNames[] = {"person", "key", "gate", "lava anchor", "pop-up target"};
+    engine::Log::Info("bot: shot " + std::to_string(_shots) + " at frame " + std::to_string(frame) +
+                      " on a " + (shot.sad ? "sad " : "") + kNames[static_cast<int>(shot.kind)]);
+    if (aim.LaunchNumber() == 0) {
+        _firstPin = shot.kind;
+        _firstPinPosition = shot.position;
+    } else {
+        _firstPin.reset();
+    }
+}
+
+}  // namespace heartstring
