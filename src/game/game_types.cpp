@@ -12,6 +12,7 @@
 #include "game/objects/animation_to_ragdoll.h"
 #include "game/objects/enable_gameobject_on_distance.h"
 #include "game/objects/gate.h"
+#include "game/objects/heart_generator.h"
 #include "game/objects/heart_mulitplayer.h"
 #include "game/objects/prop.h"
 #include "game/objects/ragdoll_build_helper.h"
@@ -31,6 +32,7 @@ void RegisterGameplayTypes() {
     Prop::StaticType();
     EnableGameobjectOnDistance::StaticType();
     HeartMulitplayer::StaticType();
+    HeartGenerator::StaticType();
     Trampline::StaticType();
     CircleTest::StaticType();
     NewFps::StaticType();

@@ -90,7 +90,38 @@ nlohmann::json WriteSceneJson(const std::vector<const GameObject*>& roots,
 
 bool SaveSceneFile(const std::vector<const GameObject*>& roots, const std::string& file,
                    std::string* error) {
-    const nlohmann::json j = WriteSceneJson(roots);
+    return SaveSceneJson(WriteSceneJson(roots), file, error);
+}
+
+namespace {
+
+// One object per line, its children indented below it, keys in the order the format
+// documents them.
+void PrintObject(std::ostream& out, const nlohmann::json& o, int indent) {
+    static const char* const kKeys[] = {"id", "name", "tag", "layer", "active",
+                                        "position", "rotation", "scale", "components"};
+    out << std::string(indent, ' ') << '{';
+    bool first = true;
+    for (const char* key : kKeys) {
+        if (!o.contains(key)) continue;
+        out << (first ? "" : ", ") << '"' << key << "\": " << o[key].dump();
+        first = false;
+    }
+    if (o.contains("children")) {
+        const auto& children = o["children"];
+        out << (first ? "" : ", ") << "\"children\": [\n";
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            PrintObject(out, children[i], indent + 2);
+            out << (i + 1 < children.size() ? ",\n" : "\n");
+        }
+        out << std::string(indent, ' ') << ']';
+    }
+    out << '}';
+}
+
+}  // namespace
+
+bool SaveSceneJson(const nlohmann::json& j, const std::string& file, std::string* error) {
     std::ofstream out(file, std::ios::trunc);
     if (!out) {
         if (error) *error = "cannot write '" + file + "'";
@@ -98,8 +129,10 @@ bool SaveSceneFile(const std::vector<const GameObject*>& roots, const std::strin
     }
     out << "{\n  \"format\": 1,\n  \"objects\": [\n";
     const auto& objects = j["objects"];
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        out << "    " << objects[i].dump() << (i + 1 < objects.size() ? ",\n" : "\n");
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        PrintObject(out, objects[i], 4);
+        out << (i + 1 < objects.size() ? ",\n" : "\n");
+    }
     out << "  ]\n}\n";
     out.flush();
     if (!out) {

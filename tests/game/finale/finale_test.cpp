@@ -12,6 +12,8 @@
 #include "base/log.h"
 #include "camera/camera_director.h"
 #include "game/aim/character_fly.h"
+#include "game/objects/heart_generator.h"
+#include "game/objects/heart_mulitplayer.h"
 #include "loop/time.h"
 #include "physics/rigid_body.h"
 #include "scene/world.h"
@@ -155,6 +157,22 @@ TEST_F(FinaleTest, CircleTestPlacesItsClonesRoundTheOrigin) {
         EXPECT_NEAR(p.x, expected[i].x, 1e-4f) << i;
         EXPECT_NEAR(p.y, expected[i].y, 1e-4f) << i;
         EXPECT_NEAR(p.z, expected[i].z, 1e-4f) << i;
+    }
+}
+
+TEST_F(FinaleTest, TheCommittedTileRowHoldsTheOddMultipliersEightUnitsPerStep) {
+    // The game's own row, as the tile-row tool wrote it.
+    engine::Resources::SetRoot(engine::Resources::DefaultRoot());
+    const engine::Template* row = engine::Resources::LoadTemplate("Templates/MultiplierRow");
+    ASSERT_NE(row, nullptr);
+    const engine::Node& node = row->Root()->GetNode();
+    ASSERT_EQ(node.ChildCount(), game::HeartGenerator::kTileCount);
+    for (int i = 0; i < node.ChildCount(); ++i) {
+        const int m = 2 * i + 1;
+        const auto* tile = node.Child(i)->Owner().GetComponent<game::HeartMulitplayer>();
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->Multiplier(), m);
+        EXPECT_NEAR(node.Child(i)->LocalPosition().z, -8.0f + 8.0f * (m - 1), 1e-4f);
     }
 }
 
