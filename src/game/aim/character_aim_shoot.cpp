@@ -205,7 +205,8 @@ void CharacterAim::ReleaseStep() {
         for (engine::MeshRenderer* r : renderers) r->SetEnabled(false);
     }
     if (copy) _arrow = copy;
-    if (engine::GameObject* marker = _aim.Get()) engine::Tween::Scale(marker->GetNode(), 2.0f, 0.0f);
+    if (engine::GameObject* marker = _aim.Get())
+        engine::Tween::Scale(marker->GetNode(), 2.0f, 0.0f);
     engine::StartRoutine(*this, EnableAimCr(false, false), "EnableAimCr");
 }
 

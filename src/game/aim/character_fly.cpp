@@ -15,17 +15,18 @@
 namespace game {
 
 const engine::TypeInfo& CharacterFly::StaticType() {
-    return engine::DefineType<CharacterFly>("CharacterFly", [](engine::FieldTable<CharacterFly>& t) {
-        t.Field("_rigidbody", &CharacterFly::_rigidbody);
-        t.Field("_startVelocity", &CharacterFly::_startVelocity);
-        t.Field("_wingsVelocity", &CharacterFly::_wingsVelocity);
-        t.Field("_startVelocityStrength", &CharacterFly::_startVelocityStrength);
-        t.Field("_wingsVelocityStrength", &CharacterFly::_wingsVelocityStrength);
-        t.Field("_leftWing", &CharacterFly::_leftWing);
-        t.Field("_rightWing", &CharacterFly::_rightWing);
-        t.Field("_taps", &CharacterFly::_taps);
-        t.Field("_cb", &CharacterFly::_cb);
-    });
+    return engine::DefineType<CharacterFly>(
+        "CharacterFly", [](engine::FieldTable<CharacterFly>& t) {
+            t.Field("_rigidbody", &CharacterFly::_rigidbody);
+            t.Field("_startVelocity", &CharacterFly::_startVelocity);
+            t.Field("_wingsVelocity", &CharacterFly::_wingsVelocity);
+            t.Field("_startVelocityStrength", &CharacterFly::_startVelocityStrength);
+            t.Field("_wingsVelocityStrength", &CharacterFly::_wingsVelocityStrength);
+            t.Field("_leftWing", &CharacterFly::_leftWing);
+            t.Field("_rightWing", &CharacterFly::_rightWing);
+            t.Field("_taps", &CharacterFly::_taps);
+            t.Field("_cb", &CharacterFly::_cb);
+        });
 }
 
 void CharacterFly::Init() {
@@ -93,7 +94,8 @@ void CharacterFly::AnimateWings() {
         const glm::vec3 folded{-90.0f, 0.0f, left ? -90.0f : 90.0f};
         engine::Handle<engine::GameObject> handle(&wing->Owner());
         engine::Tween::LocalRotate(*wing, {-90.0f, 0.0f, 0.0f}, 0.1f).OnComplete([handle, folded] {
-            if (engine::GameObject* w = handle.Get()) engine::Tween::LocalRotate(w->GetNode(), folded, 2.0f);
+            if (engine::GameObject* w = handle.Get())
+                engine::Tween::LocalRotate(w->GetNode(), folded, 2.0f);
         });
     }
 }

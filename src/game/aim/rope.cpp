@@ -8,10 +8,10 @@
 #include "game/objects/animation_to_ragdoll.h"
 #include "game/objects/prop.h"
 #include "loop/routine_host.h"
+#include "scene/fields.h"
 #include "scene/game_object.h"
 #include "tween/node_tweens.h"
 #include "tween/tween.h"
-#include "scene/fields.h"
 
 namespace game {
 
@@ -25,7 +25,9 @@ const engine::TypeInfo& Rope::StaticType() {
     });
 }
 
-RopePair* Rope::Pair() const { return _ropePair.Get(); }
+RopePair* Rope::Pair() const {
+    return _ropePair.Get();
+}
 
 void Rope::OnEnable() {
     // The first end waits at the rope's parent (the archer) until it is shot.
@@ -72,7 +74,8 @@ void Rope::OnFirstArrived(engine::Handle<engine::RopeCollider> startPos,
     engine::Node& node = start->GetNode();
     engine::GameObject* hit = endPos.GetGameObject();
     engine::Node* body = endPos.BodyNode();
-    if (AnimationToRagdoll* ragdoll = hit ? hit->GetComponentInParent<AnimationToRagdoll>() : nullptr) {
+    if (AnimationToRagdoll* ragdoll =
+            hit ? hit->GetComponentInParent<AnimationToRagdoll>() : nullptr) {
         ragdoll->DisableAnim();
         PinTo(node, body);
         if (body) node.SetLocalPosition(glm::vec3(0.0f));
@@ -116,7 +119,8 @@ void Rope::OnSecondArrived(engine::Handle<engine::RopeCollider> startPos,
         });
     }
     engine::GameObject* hit = endPos.GetGameObject();
-    if (AnimationToRagdoll* ragdoll = hit ? hit->GetComponentInParent<AnimationToRagdoll>() : nullptr) {
+    if (AnimationToRagdoll* ragdoll =
+            hit ? hit->GetComponentInParent<AnimationToRagdoll>() : nullptr) {
         if (start && body) start->GetNode().SetLocalPosition(glm::vec3(0.0f));
         ragdoll->DisableAnim();
     } else if (Prop* prop = hit ? hit->GetComponent<Prop>() : nullptr) {

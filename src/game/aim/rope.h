@@ -5,11 +5,11 @@
 // then judges what was joined.
 #include <functional>
 
+#include "loop/routine.h"
 #include "physics/raycast_hit.h"
 #include "rope/rope_actor.h"
 #include "rope/rope_collider.h"
 #include "rope/rope_cursor.h"
-#include "loop/routine.h"
 #include "scene/component.h"
 #include "scene/object.h"
 #include "scene/type_registry.h"

@@ -6,9 +6,9 @@
 #include "game/objects/animation_to_ragdoll.h"
 #include "game/objects/gate.h"
 #include "game/objects/target.h"
+#include "scene/fields.h"
 #include "scene/game_object.h"
 #include "scene/world.h"
-#include "scene/fields.h"
 
 namespace game {
 
@@ -24,8 +24,12 @@ const engine::TypeInfo& RopePair::StaticType() {
     });
 }
 
-Target* RopePair::FirstTarget() const { return _firstTarget.Get(); }
-Target* RopePair::SecondTarget() const { return _secondTarget.Get(); }
+Target* RopePair::FirstTarget() const {
+    return _firstTarget.Get();
+}
+Target* RopePair::SecondTarget() const {
+    return _secondTarget.Get();
+}
 
 namespace {
 
@@ -69,14 +73,16 @@ void RopePair::InitTargets() {
     } else if (men == 2) {
         PairMerged.Raise(FlyLikesPanel::GenderMerge::gay);
         PlayParticles(_blueParticles.Get());
-    } else if (CountOf(_targetGenders, Gender::gate) > 0 && CountOf(_targetGenders, Gender::key) > 0) {
+    } else if (CountOf(_targetGenders, Gender::gate) > 0 &&
+               CountOf(_targetGenders, Gender::key) > 0) {
         // Handlers of the merge above may have destroyed a target; these are still checked.
         Gate* gate = nullptr;
         if (Target* t = _firstTarget.Get()) gate = t->GetComponent<Gate>();
         if (!gate)
             if (Target* t = _secondTarget.Get()) gate = t->GetComponent<Gate>();
         if (!gate) {
-            engine::Log::Warning("RopePair: a gate and a key were joined, but neither carries a Gate");
+            engine::Log::Warning(
+                "RopePair: a gate and a key were joined, but neither carries a Gate");
             return;
         }
         gate->OpenGates();
@@ -99,7 +105,11 @@ void RopePair::PlayParticles(engine::ParticleEffect* particle) {
     particle->Play();
 }
 
-glm::vec3 RopePair::LerpByDistance(const glm::vec3& A, const glm::vec3& B) { return A + (B - A) * 0.5f; }
-void RopePair::FakePairMerge() { PairMerged.Raise(FlyLikesPanel::GenderMerge::normal); }
+glm::vec3 RopePair::LerpByDistance(const glm::vec3& A, const glm::vec3& B) {
+    return A + (B - A) * 0.5f;
+}
+void RopePair::FakePairMerge() {
+    PairMerged.Raise(FlyLikesPanel::GenderMerge::normal);
+}
 
 }  // namespace game

@@ -9,11 +9,11 @@
 
 #include "fx/particle_effect.h"
 #include "game/objects/gender.h"
+#include "game/ui/fly_likes_panel.h"
 #include "scene/component.h"
 #include "scene/object.h"
 #include "scene/static_event.h"
 #include "scene/type_registry.h"
-#include "game/ui/fly_likes_panel.h"
 
 namespace game {
 

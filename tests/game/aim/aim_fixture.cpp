@@ -26,7 +26,8 @@ std::string LevelJson(const std::string& extra) {
       { "type": "CharacterFly", "enabled": false },
       { "type": "CharacterAim", "fields": {
           "_targetRaycastPoint": { "ref": 2 }, "_camera": { "ref": 3 },
-          "_layerMask": )" << kAimLayers << R"(,
+          "_layerMask": )"
+      << kAimLayers << R"(,
           "_aimCamera": { "ref": 4 }, "_aim": { "ref": 5 }, "_arrow": { "ref": 8 },
           "_bow": { "ref": 9 }, "_ropeTemplate": { "template": "Templates/Rope" },
           "_attachment": { "ref": 7 }, "_rigidbody": { "ref": 1 },
@@ -131,13 +132,13 @@ game::Target& AimTest::TargetNamed(const std::string& name) const {
 glm::vec2 AimTest::PointerToward(const glm::vec3& world) const {
     const engine::Camera& camera = *Find("Main Camera")->GetComponent<engine::Camera>();
     // Where the camera and the aim point will be in the next frame.
-    const float speed = Aim().IsAiming() ? game::CharacterAim::kAimWalkSpeed
-                                         : game::CharacterAim::kWalkSpeed;
+    const float speed =
+        Aim().IsAiming() ? game::CharacterAim::kAimWalkSpeed : game::CharacterAim::kWalkSpeed;
     const glm::vec3 eye = camera.GetNode().Position() + glm::vec3(0, 0, speed / 60.0f);
     const float aimZ = Player().GetNode().Position().z + speed / 60.0f + 6.0f;
-    const glm::vec3 start = Aim().IsAiming() ? glm::vec3(AimPoint().Position().x,
-                                                         AimPoint().Position().y, aimZ)
-                                             : glm::vec3(0.0f, 3.0f, aimZ);
+    const glm::vec3 start = Aim().IsAiming()
+                                ? glm::vec3(AimPoint().Position().x, AimPoint().Position().y, aimZ)
+                                : glm::vec3(0.0f, 3.0f, aimZ);
     const float depth = aimZ - eye.z;
     const glm::vec3 wanted = eye + (world - eye) * (depth / (world.z - eye.z));
     // The press frame moves the aim point from `start` by depth times the ray direction at

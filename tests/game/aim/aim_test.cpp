@@ -14,7 +14,8 @@ namespace {
 TEST_F(AimTest, EntryFlightLandsTheArcherAfterThreeSeconds) {
     LoadLevel();
     Step(110);
-    EXPECT_TRUE(Find("Cinematic Camera")->ActiveSelf()) << "the intro camera goes off at the landing";
+    EXPECT_TRUE(Find("Cinematic Camera")->ActiveSelf())
+        << "the intro camera goes off at the landing";
     Step(20);
     EXPECT_FALSE(Find("Cinematic Camera")->ActiveSelf());
     EXPECT_FALSE(Aim().IsSpawned());
@@ -23,7 +24,8 @@ TEST_F(AimTest, EntryFlightLandsTheArcherAfterThreeSeconds) {
     EXPECT_FALSE(Find("Cinematic Camera")->ActiveSelf());
     EXPECT_NEAR(Player().GetNode().Position().y, -0.3f, 1e-3f);
     EXPECT_NEAR(Player().GetNode().Position().z, 0.0f, 1e-3f) << "no walking during the entry";
-    EXPECT_NEAR(Aim().Distance(), glm::length(glm::vec3(0, -0.3f, 0) - glm::vec3(0, 0, 100)), 1e-3f);
+    EXPECT_NEAR(Aim().Distance(), glm::length(glm::vec3(0, -0.3f, 0) - glm::vec3(0, 0, 100)),
+                1e-3f);
     EXPECT_FLOAT_EQ(Aim().GetProgress(), 0.0f);
 }
 
@@ -157,7 +159,8 @@ TEST_F(AimTest, AShotLaunchesTheArrowAndNocksAFreshOne) {
     ASSERT_NE(freshNode, nullptr);
     engine::GameObject* fresh = &freshNode->Owner();
     EXPECT_NE(fresh, nocked);
-    EXPECT_NEAR(glm::length(fresh->GetNode().LocalPosition() - glm::vec3(0, -0.05f, 0.05f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(fresh->GetNode().LocalPosition() - glm::vec3(0, -0.05f, 0.05f)), 0.0f,
+                1e-5f);
     EXPECT_TRUE(fresh->GetComponent<engine::MeshRenderer>()->Enabled());
     Step(15);
     EXPECT_NEAR(glm::length(nocked->GetNode().Position() - Aim().ArrowDestination()), 0.0f, 1e-3f)
@@ -187,7 +190,9 @@ TEST_F(AimTest, TwoShotsPinACoupleThatMerges) {
     EXPECT_EQ(Aim().LaunchNumber(), 1);
     EXPECT_EQ(rope->GetNode().Parent(), &Player().GetNode());
     EXPECT_EQ(rope->Att2()->GetNode().Parent(), &Player().GetNode());
-    EXPECT_NEAR(glm::length(rope->Att2()->GetNode().Position() - Find("Attachment")->GetNode().Position()), 0.0f, 1e-4f);
+    EXPECT_NEAR(
+        glm::length(rope->Att2()->GetNode().Position() - Find("Attachment")->GetNode().Position()),
+        0.0f, 1e-4f);
     Step(60);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0], &TargetNamed("Woman"));

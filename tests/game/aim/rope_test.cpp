@@ -83,7 +83,8 @@ std::string PairTargets() {
                  "\", \"position\": [" + std::to_string(side ? 3 : -3) + ", 1, " +
                  std::to_string(30 + 2 * g) + "], \"components\": [{ \"type\": \"Target\", " +
                  "\"fields\": { \"_gender\": " + std::to_string(g) + " } }" +
-                 (g == 3 ? ", { \"type\": \"Gate\", \"fields\": { \"_isManual\": true } }" : "") + "] }";
+                 (g == 3 ? ", { \"type\": \"Gate\", \"fields\": { \"_isManual\": true } }" : "") +
+                 "] }";
         }
     return s;
 }
@@ -125,9 +126,11 @@ TEST_F(AimTest, PairRulesClassifyEveryKindOfPair) {
         } else {
             ASSERT_EQ(merges.size(), 1u);
             EXPECT_EQ(static_cast<int>(merges[0]), c.merged);
-            auto* burst = rope.GetNode().Find(c.particles)->Owner().GetComponent<engine::ParticleEffect>();
+            auto* burst =
+                rope.GetNode().Find(c.particles)->Owner().GetComponent<engine::ParticleEffect>();
             EXPECT_TRUE(burst->IsPlaying());
-            const glm::vec3 mid = (Find(c.first)->GetNode().Position() + Find(c.second)->GetNode().Position()) * 0.5f;
+            const glm::vec3 mid =
+                (Find(c.first)->GetNode().Position() + Find(c.second)->GetNode().Position()) * 0.5f;
             EXPECT_NEAR(glm::length(burst->GetNode().Position() - mid), 0.0f, 1e-4f);
         }
         EXPECT_TRUE(rope.IsAlive());
@@ -139,7 +142,8 @@ TEST_F(AimTest, KeyAndGateOpenTheGateAndRemoveTheRope) {
     LoadLevel(PairTargets());
     int merges = 0;
     game::RopePair::PairMerged.Add(Player(), [&](FlyLikesPanelMerge) { ++merges; });
-    for (const auto& [first, second] : {std::pair{"key A", "gate B"}, std::pair{"gate A", "key B"}}) {
+    for (const auto& [first, second] :
+         {std::pair{"key A", "gate B"}, std::pair{"gate A", "key B"}}) {
         SCOPED_TRACE(first);
         game::Rope& rope = MakeRope();
         auto& gate = *Find(first[0] == 'g' ? first : second)->GetComponent<game::Gate>();
@@ -164,7 +168,8 @@ TEST_F(AimTest, AttachEventsCarryTheTargetFromTheObjectOrItsParents) {
   { "name": "Rock", "position": [3, 0, 40], "components": [{ "type": "BoxCollider" }] })");
     std::vector<game::Target*> first, second;
     game::RopePair::FirstObjectAttached.Add(Player(), [&](game::Target* t) { first.push_back(t); });
-    game::RopePair::SecondObjectAttached.Add(Player(), [&](game::Target* t) { second.push_back(t); });
+    game::RopePair::SecondObjectAttached.Add(Player(),
+                                             [&](game::Target* t) { second.push_back(t); });
     game::Rope& rope = MakeRope();
     rope.Pair()->SetFirstTarget(Find("Arm"));
     rope.Pair()->SetSecondTarget(Find("Rock"));
