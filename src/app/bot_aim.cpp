@@ -211,8 +211,10 @@ void BotPlayer::Release(long long frame, const game::CharacterAim& aim, const bo
     ++_shots;
     _shotIds.push_back(shot.id);
     static constexpr const char* kNames[] = {"person", "key", "gate", "lava anchor", "pop-up target"};
+    const bool first = aim.LaunchNumber() == 0;
     engine::Log::Info("bot: shot " + std::to_string(_shots) + " at frame " + std::to_string(frame) +
-                      " on a " + (shot.sad ? "sad " : "") + kNames[static_cast<int>(shot.kind)]);
+                      (first ? " (first end)" : " (second end)") + " on a " +
+                      (shot.sad ? "sad " : "") + kNames[static_cast<int>(shot.kind)]);
     if (aim.LaunchNumber() == 0) {
         _firstPin = shot.kind;
         _firstPinPosition = shot.position;
