@@ -1,10 +1,12 @@
 // A thin rope dragged onto thin colliders at the game's speeds is stopped by them: segments
 // collide, not just particles, so a bar thinner than the spacing does not slip between two
-// particles, and a fast segment is caught at the surface instead of jumping through. Rope
-// colliders of a phase the rope passes let it through.
+// particles, and a fast segment is caught at the surface instead of jumping through, up to
+// the 35 m/s at which the game flings a rope's ends at what a shot hit. Rope colliders of a
+// phase the rope passes let it through.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "rope/rope_collider.h"
 #include "rope_fixture.h"
@@ -25,7 +27,8 @@ class CollisionTest : public RopeTest, public ::testing::WithParamInterface<Coll
     // A rope 3 m long hanging from two ends 2 m apart, 2 m above a 2 cm thick obstacle at
     // the origin; the ends are pulled down past it at `speed` and then held 0.6 m below it,
     // so that the rope's middle must drape over it.
-    // Answers the lowest height at which the rope crossed x = 0 over the whole run.
+    // Answers the largest winding of the rope round the obstacle over the whole run (see
+    // Winding): below zero while the rope stays on top of it.
     float DragOver(float speed, engine::RopeActor*& rope) {
         engine::RopeBlueprint bp;
         bp.restLength = 3.0f;
@@ -35,16 +38,30 @@ class CollisionTest : public RopeTest, public ::testing::WithParamInterface<Coll
         engine::RopeCollider* right = Anchor("Right", {1, 2, 0});
         rope = Rope(left, right, bp);
         Step(60);  // hanging, well above the obstacle
-        float lowest = 1e9f;
+        float most = -1e9f;
         float y = 2.0f;
         for (int f = 0; f < 120; ++f) {
             y = std::max(-0.6f, y - speed / 60.0f);
             left->GetNode().SetPosition({-1, y, 0});
             right->GetNode().SetPosition({1, y, 0});
             Step();
-            lowest = std::min(lowest, CrossingHeight(*rope));
+            most = std::max(most, Winding(*rope));
         }
-        return lowest;
+        return most;
+    }
+
+    // The angle the rope turns through round the obstacle's middle (the z axis), from its
+    // first end to its second, in radians; positive anticlockwise. Over the top it is
+    // negative, hanging below it positive, and it changes sign only when a segment crosses
+    // the middle: slack swinging to and fro under the obstacle, as a rope slung hard does,
+    // leaves it as it was.
+    static float Winding(const engine::RopeActor& rope) {
+        const auto p = rope.Positions();
+        float sum = 0.0f;
+        for (std::size_t i = 0; i + 1 < p.size(); ++i)
+            sum += std::atan2(p[i].x * p[i + 1].y - p[i].y * p[i + 1].x,
+                              p[i].x * p[i + 1].x + p[i].y * p[i + 1].y);
+        return sum;
     }
 
     // Height of the rope where it crosses x = 0 (its lowest crossing).
@@ -66,7 +83,8 @@ class CollisionTest : public RopeTest, public ::testing::WithParamInterface<Coll
         engine::GameObject* bar = engine::GameObject::Create("Bar");
         auto* capsule = bar->AddComponent<engine::CapsuleCollider>();
         capsule->SetRadius(0.01f);
-        capsule->SetHeight(1.0f);
+        // Long enough that the rope, swinging across it, cannot slide off its end.
+        capsule->SetHeight(4.0f);
         capsule->SetDirection(2);
         return bar;
     }
@@ -76,10 +94,10 @@ TEST_P(CollisionTest, RopeDrapesOverAThinColliderInsteadOfPassingIt) {
     const CollisionCase& k = GetParam();
     Build(k.obstacle);
     engine::RopeActor* rope = nullptr;
-    const float lowest = DragOver(k.speed, rope);
-    // Never below the obstacle's middle; at the end resting on its top (the rope's axis one
-    // rope radius above it, give or take where the particles lie).
-    EXPECT_GT(lowest, 0.0f) << "the rope passed the obstacle";
+    const float winding = DragOver(k.speed, rope);
+    // Never through the obstacle; at the end resting on its top (the rope's axis one rope
+    // radius above it, give or take where the particles lie).
+    EXPECT_LT(winding, 0.0f) << "the rope passed the obstacle";
     EXPECT_GT(CrossingHeight(*rope), 0.01f) << "resting on top";
     EXPECT_LT(CrossingHeight(*rope), 0.05f) << "resting on top";
     EXPECT_LT(Stretch(*rope), 0.01f);
@@ -90,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Ropes, CollisionTest,
                                            CollisionCase{"PlateAt15", Obstacle::Plate, 15},
                                            CollisionCase{"PlateAt35", Obstacle::Plate, 35},
                                            CollisionCase{"BarAt5", Obstacle::Bar, 5},
-                                           CollisionCase{"BarAt15", Obstacle::Bar, 15}),
+                                           CollisionCase{"BarAt15", Obstacle::Bar, 15},
+                                           CollisionCase{"BarAt25", Obstacle::Bar, 25},
+                                           CollisionCase{"BarAt35", Obstacle::Bar, 35}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using PhaseTest = CollisionTest;

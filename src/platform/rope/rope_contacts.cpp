@@ -19,6 +19,9 @@ constexpr float kOutSpeed = 2.0f;
 // A contact whose point the rope's two nodes could move only this little (a point next
 // to an immovable end) is left out: pushing it out would fling the other node.
 constexpr float kLeastShare = 0.2f;
+// Steps of the search for where a node's path meets a shape; a path that grazes a surface
+// closes in on it slowly and is taken as meeting it when the steps run out.
+constexpr int kSweepSteps = 12;
 
 bool Overlaps(const glm::vec3& lo, const glm::vec3& hi, const RopeShape& s) {
     return lo.x <= s.boundsMax.x && hi.x >= s.boundsMin.x && lo.y <= s.boundsMax.y &&
@@ -40,6 +43,26 @@ bool Shift(RopeState& s, int i, float t, const glm::vec3& u, float amount, BodyP
     return true;
 }
 
+// A node's path from `from` to `to` against a shape, by conservative advancement: the
+// distance to a convex shape changes no faster than the point moves, so stepping by it
+// never steps over the surface. Answers whether the node reaches the shape (within the
+// skin) and where it meets it first.
+bool SweepNode(const glm::vec3& from, const glm::vec3& to, const RopeShape& shape, float radius,
+               SegmentContact& hit) {
+    const float length = glm::distance(from, to);
+    float f = 0.0f;
+    for (int k = 0; k < kSweepSteps; ++k) {
+        const glm::vec3 p = from + (to - from) * f;
+        hit = ClosestToShape(p, p, shape);
+        const float gap = hit.distance - radius;
+        if (gap < kSkin) return true;
+        if (length <= 0.0f) return false;
+        f += gap / length;
+        if (f > 1.0f) return false;
+    }
+    return true;  // still closing in on the surface: as good as there
+}
+
 }  // namespace
 
 void FindContacts(RopeState& s, float radius) {
@@ -58,9 +81,25 @@ void FindContacts(RopeState& s, float radius) {
             if (!Overlaps(lo, hi, shape)) continue;
             const SegmentContact c = ClosestToShape(a0, b0, shape);
             if (c.distance >= radius + move + kSkin) continue;
-            if (s.contacts.size() == s.contacts.capacity()) return;  // never grows in a step
+            if (s.contacts.size() + 3 > s.contacts.capacity()) return;  // never grows in a step
             s.contacts.push_back(
-                {i, c.t, j, c.normal, c.surface, std::max(radius - c.distance, 0.0f)});
+                {i, c.t, j, c.normal, c.surface, std::max(radius - c.distance, 0.0f), false});
+            // The segment's nodes on their own: a sharp fold pulled across a thin shape
+            // leads with its node, and the segments beside it meet the shape edge on, each
+            // pushed aside rather than back. A node whose path meets the shape is held
+            // behind the surface plane where it met it.
+            for (int e = 0; e < 2; ++e) {
+                const int node = i + e;
+                if (e == 0 && i > 0) continue;  // the segment before took it
+                if (s.inverseMass[node] <= 0.0f) continue;
+                const glm::vec3& from = s.previous[node];
+                const glm::vec3& to = s.position[node];
+                SegmentContact at;
+                if (!SweepNode(from, to, shape, radius, at) || at.distance < radius - kSkin)
+                    continue;  // misses it, or was already inside (the segment's contact)
+                s.contacts.push_back({i, static_cast<float>(e), j, at.normal, at.surface, 0.0f,
+                                      true});
+            }
         }
     }
 }
@@ -73,10 +112,12 @@ void ResolveContacts(RopeState& s, BodyProxies& proxies, float radius, float fri
         // Out of the shape itself while the segment is still on the side it came from, so
         // that it wraps round curved shapes; out of the plane it was found against once it
         // has gone past the middle, so that it comes back the way it came.
-        const SegmentContact now = ClosestToShape(s.position[i], s.position[i + 1], shape);
-        float t = now.t, depth = radius - now.distance;
-        glm::vec3 normal = now.normal;
-        if (glm::dot(now.normal, c.normal) <= 0.0f) {
+        float t = c.t, depth = 0.0f;
+        glm::vec3 normal = c.normal;
+        const SegmentContact now =
+            c.atNode ? SegmentContact() : ClosestToShape(s.position[i], s.position[i + 1], shape);
+        if (!c.atNode) t = now.t, depth = radius - now.distance, normal = now.normal;
+        if (c.atNode || glm::dot(now.normal, c.normal) <= 0.0f) {
             const glm::vec3 point = s.position[i] + (s.position[i + 1] - s.position[i]) * t;
             normal = c.normal;
             depth = radius - glm::dot(point - c.surface, c.normal);

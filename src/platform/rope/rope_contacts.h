@@ -1,13 +1,16 @@
 #pragma once
 // Internal: collisions of rope segments with shapes.
 //
-// Contacts are found at the start of each substep, between the segment where it was (out
-// of every shape) and the shapes where they are now, with a margin as wide as the
-// segment's move in the substep. Each contact then keeps the segment out of its shape
-// while the segment is on the side it came from, and behind the surface plane it was found
-// against once it has got past the shape's middle. So a segment that would cross a thin
-// shape within one substep is stopped at its surface instead of passing it, and a thin
-// limb between two particles is caught by the segment between them.
+// Contacts are found once the chain is solved, between the segment where it was at the
+// start of the substep (out of every shape) and the shapes where they are now, with a
+// margin as wide as the segment's whole move in the substep. Each contact then keeps the
+// segment out of its shape while the segment is on the side it came from, and behind the
+// surface plane it was found against once it has got past the shape's middle. So a
+// segment that would cross a thin shape within one substep is stopped at its surface
+// instead of passing it, and a thin limb between two particles is caught by the segment
+// between them. Each node's own path is swept against the shape as well: the tip of a
+// sharp fold pulled down onto a thin bar meets it head on while the segments beside it
+// meet it edge on, and their contacts alone would push them aside and let the tip through.
 namespace engine::detail {
 
 class BodyProxies;

@@ -32,7 +32,7 @@ void RopeState::Reserve(int nodes) {
     push.reserve(n);
     side.reserve(n);
     lateralSweep.reserve(n);
-    contacts.reserve(4 * n);
+    contacts.reserve(6 * n);
 }
 
 void RopeState::SizeScratch() {

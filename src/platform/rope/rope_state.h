@@ -53,6 +53,8 @@ struct RopeContact {
     glm::vec3 surface{0.0f};
     /// How deep the segment already was when the contact was found, m (0: outside).
     float startDepth = 0.0f;
+    /// A node's contact (at t = 0 or 1), found along its path: held behind the plane.
+    bool atNode = false;
 };
 
 struct RopeState {

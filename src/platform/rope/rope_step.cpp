@@ -193,11 +193,11 @@ void RopeSubstep(RopeState& s, const RopeBlueprint& blueprint, const StepSetting
     }
     for (RopeShape& shape : s.shapes) FollowProxy(shape, proxies);
 
-    FindContacts(s, blueprint.radius);
     // One pass, and another while the error it met was too large for one linearised pass
     // to have mended (a fast end, an end that jumped).
     for (int pass = 0; pass < kChainPasses; ++pass)
         if (!SolveChain(s, proxies, blueprint.stretchCompliance / (h * h), h)) break;
+    FindContacts(s, blueprint.radius);
     // A few passes: where two segments meet round a thin shape their contacts push the
     // shared node opposite ways, and one pass leaves the second one's push on top.
     for (int pass = 0; pass < kContactPasses; ++pass)

@@ -3,8 +3,9 @@
 //   BeginRopeStep   ends, bodies and nearby colliders as they stand after the rigid step;
 //                   the length change planned over the step
 //   RopeSubstep     each substep (after the body proxies have moved on): the cursor's
-//                   change, prediction with gravity and damping, the ends, contacts found,
-//                   the chain solved directly, contacts resolved, velocities from the moves
+//                   change, prediction with gravity and damping, the ends, the chain
+//                   solved directly, contacts found along the moves and resolved,
+//                   velocities from the moves
 //   EndRopeStep     a rope whose numbers broke is laid out afresh
 #include <glm/vec3.hpp>
 #include <vector>
