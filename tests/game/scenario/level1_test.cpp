@@ -1,0 +1,256 @@
+// Whole levels played headless on the game's own scene and levels: the test aims like a
+// player, moving the pointer frame by frame until the archer's aim cast lands on the
+// character it wants, then releasing.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/headless_host.h"
+#include "base/log.h"
+#include "camera/camera.h"
+#include "game/aim/character_aim.h"
+#include "game/aim/rope_pair.h"
+#include "game/level/finish_group.h"
+#include "game/level/hud.h"
+#include "game/objects/target.h"
+#include "game/ui/fly_likes_panel.h"
+#include "scene/game_object.h"
+#include "scene/node.h"
+#include "scene/world.h"
+#include "sdk/storage_module.h"
+#include "ui/button.h"
+
+namespace {
+
+using LumetraSDK::StorageModule;
+
+constexpr int kFps = 60;
+
+// Subscribes a test's own handler to a static event for the length of the test.
+template <class... Args>
+class Listen {
+  public:
+    Listen(engine::StaticEvent<Args...>& event, std::function<void(Args...)> fn)
+        : _event(event), _id(event.Add(std::move(fn))) {}
+    ~Listen() { _event.Remove(_id); }
+
+  private:
+    engine::StaticEvent<Args...>& _event;
+    int _id;
+};
+
+class LevelScenario : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        saveDir = std::filesystem::temp_directory_path() /
+                  (std::string("heartstring_scenario_") + info->test_suite_name() + "_" + info->name());
+        std::filesystem::remove_all(saveDir);
+    }
+    void TearDown() override {
+        host.reset();
+        std::filesystem::remove_all(saveDir);
+    }
+
+    /// The game on its own resources, level n stored before the scene starts.
+    void Start(int n) {
+        heartstring::HostSettings settings;
+        settings.saveDir = saveDir.string();
+        host = std::make_unique<heartstring::HeadlessHost>(settings);
+        ASSERT_TRUE(host->LoadFirstScene());
+        StorageModule::SetValue<int>("current_level", n);
+        host->Step(1);
+        aim = host->GetWorld().FindObjectsOfType<game::CharacterAim>().at(0);
+        panel = host->GetWorld().FindObjectsOfType<game::FinishGroup>().at(0);
+    }
+    /// Steps until `done` holds, at most `frames` frames; answers whether it came.
+    bool StepUntil(const std::function<bool()>& done, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (done()) return true;
+            host->Step(1);
+        }
+        return done();
+    }
+    /// The character named `name` of the built level, nearest the archer along +z first.
+    engine::GameObject* Character(const std::string& name, int nth = 0) {
+        engine::GameObject* level = host->GetWorld().Find("LevelController");
+        engine::Node* characters = level ? level->GetNode().Child(0)->Find("Characters") : nullptr;
+        if (!characters) return nullptr;
+        for (engine::Node* c : characters->Children())
+            if (c->Owner().Name() == name && nth-- == 0) return &c->Owner();
+        return nullptr;
+    }
+    bool AimHits(const engine::GameObject& character) const {
+        if (!aim->HasHookAttachment()) return false;
+        engine::GameObject* hit = aim->HookAttachment().GetGameObject();
+        game::Target* target = hit ? hit->GetComponentInParent<game::Target>() : nullptr;
+        return target && &target->GetGameObject() == &character;
+    }
+    /// Presses, drags until the aim cast is on `character`'s body, then releases. The drag
+    /// is closed-loop: each frame the pointer moves by part of the screen distance between
+    /// the aim point and the character's chest, as a player's finger would.
+    bool ShootAt(const engine::GameObject& character) {
+        glm::vec2 pointer{360.0f, 420.0f};
+        host->Pointer().At(host->Frame() + 1, true, pointer);
+        host->Step(1);
+        for (int i = 0; i < 240; ++i) {
+            const engine::Camera* camera = engine::Camera::Main();
+            engine::Node* aimPoint = aim->AimPoint();
+            if (!camera || !aimPoint) return false;
+            if (i > 0 && AimHits(character)) {
+                host->Pointer().At(host->Frame() + 1, false, pointer);
+                host->Step(1);
+                return true;
+            }
+            const glm::vec3 chest = character.GetNode().Position() + glm::vec3(0.0f, 1.1f, 0.0f);
+            const glm::vec3 want = camera->WorldToScreenPoint(chest);
+            const glm::vec3 have = camera->WorldToScreenPoint(aimPoint->Position());
+            pointer += 0.2f * (glm::vec2(want) - glm::vec2(have));
+            host->Pointer().At(host->Frame() + 1, true, pointer);
+            host->Step(1);
+        }
+        host->Pointer().At(host->Frame() + 1, false, pointer);
+        host->Step(1);
+        return false;
+    }
+    std::vector<nlohmann::ordered_json> Events(const std::string& event) const {
+        std::vector<nlohmann::ordered_json> out;
+        std::ifstream in(saveDir / "analytics.ndjson");
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::ordered_json::parse(line, nullptr, false);
+            if (!j.is_discarded() && j["event"] == event) out.push_back(j);
+        }
+        return out;
+    }
+    int LivePanels() { return static_cast<int>(host->GetWorld().FindObjectsOfType<game::FlyLikesPanel>().size()); }
+    bool PageShown(const char* name) {
+        engine::Node* page = panel->GetNode().Find(name);
+        return page && page->Owner().ActiveInHierarchy();
+    }
+
+    std::filesystem::path saveDir;
+    std::unique_ptr<heartstring::HeadlessHost> host;
+    game::CharacterAim* aim = nullptr;
+    game::FinishGroup* panel = nullptr;
+};
+
+TEST_F(LevelScenario, FirstRunReportsTheStartOfLevelOne) {
+    Start(1);
+    const auto starts = Events("level_start");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0]["params"], nlohmann::ordered_json({{"level_number", 1}}));
+    EXPECT_NE(host->GetWorld().Find("Level1"), nullptr);
+    EXPECT_EQ(game::HUD::HeartsInLevel(), 0);
+}
+
+TEST_F(LevelScenario, TwoShotsAtAManAndAWomanMergeThemIntoTenHearts) {
+    Start(1);
+    ASSERT_TRUE(StepUntil([&] { return aim->IsSpawned(); }, 5 * kFps)) << "the archer never landed";
+
+    long long secondArrived = -1, merged = -1;
+    std::optional<game::FlyLikesPanel::GenderMerge> kind;
+    Listen<game::Target*> second(game::RopePair::SecondObjectAttached,
+                                 [&](game::Target*) { secondArrived = host->Frame(); });
+    Listen<game::FlyLikesPanel::GenderMerge> merge(game::RopePair::PairMerged, [&](game::FlyLikesPanel::GenderMerge gm) {
+        merged = host->Frame();
+        kind = gm;
+    });
+
+    engine::GameObject* man = Character("Man");
+    engine::GameObject* woman = Character("Woman");
+    ASSERT_TRUE(man && woman);
+    ASSERT_TRUE(ShootAt(*man)) << "the aim never found the man";
+    ASSERT_TRUE(StepUntil([&] { return aim->LaunchNumber() == 1 && aim->CurrentRope(); }, kFps));
+    host->Step(kFps / 2);  // the first end flies and pins
+    ASSERT_TRUE(ShootAt(*woman)) << "the aim never found the woman";
+
+    ASSERT_TRUE(StepUntil([&] { return merged >= 0; }, 4 * kFps)) << "the couple never merged";
+    ASSERT_GE(secondArrived, 0);
+    EXPECT_EQ(kind, game::FlyLikesPanel::GenderMerge::normal);
+    EXPECT_NEAR(static_cast<double>(merged - secondArrived) / kFps, 1.0, 0.15);
+    EXPECT_EQ(game::HUD::HeartsInLevel(), 10);
+
+    // One celebration, alive for about one and a half seconds.
+    int alive = 0, most = 0;
+    for (int i = 0; i < 3 * kFps; ++i) {
+        const int n = LivePanels();
+        most = std::max(most, n);
+        if (n > 0) ++alive;
+        host->Step(1);
+    }
+    EXPECT_EQ(most, 1);
+    EXPECT_NEAR(static_cast<double>(alive) / kFps, 1.5, 0.1);
+    EXPECT_EQ(panel->ShowCount(), 0);  // still playing
+}
+
+TEST_F(LevelScenario, PastTheHandMadeLevelsTheGeneratedLevelIsPopulated) {
+    Start(4);
+    engine::GameObject* generated = host->GetWorld().Find("GeneratedLevel");
+    ASSERT_NE(generated, nullptr);
+    engine::Node* characters = generated->GetNode().Find("Characters");
+    ASSERT_NE(characters, nullptr);
+    EXPECT_GE(characters->ChildCount(), 6);
+    for (engine::Node* c : characters->Children()) EXPECT_NE(c->Owner().GetComponent<game::Target>(), nullptr);
+    EXPECT_EQ(Events("level_start").at(0)["params"]["level_number"], 4);
+    // The archer starts where the scene puts it and walks the generated level.
+    ASSERT_TRUE(StepUntil([&] { return aim->IsSpawned(); }, 5 * kFps));
+    host->Step(kFps);
+    EXPECT_GT(aim->GetNode().Position().z, 3.0f);
+}
+
+// Level 2 puts a sad man in the archer's path; nobody shoots him.
+TEST_F(LevelScenario, ASadCharacterWalkingIntoTheArcherLosesTheLevelAndRestartReplaysIt) {
+    Start(2);
+    const long long startFrame = host->Frame();
+    ASSERT_TRUE(StepUntil([&] { return aim->IsSpawned(); }, 5 * kFps));
+    const float landedZ = aim->GetNode().Position().z;
+    StorageModule::SetValue<int>("heartstmp", 20);  // as if two couples had merged
+
+    ASSERT_TRUE(StepUntil([&] { return panel->ShowCount() > 0; }, 30 * kFps)) << "the archer never died";
+    const long long deathFrame = host->Frame();
+    const float deathZ = aim->GetNode().Position().z;
+    EXPECT_TRUE(aim->IsDead());
+    host->Step(kFps);
+    EXPECT_EQ(panel->ShowCount(), 1);  // once
+    EXPECT_TRUE(PageShown("Lose"));
+    EXPECT_FALSE(PageShown("Win"));
+    EXPECT_EQ(StorageModule::GetValue<int>("money", 0), 0);
+
+    const auto finishes = Events("level_finish");
+    ASSERT_EQ(finishes.size(), 1u);
+    const auto& params = finishes[0]["params"];
+    EXPECT_EQ(params["level_number"], 2);
+    EXPECT_EQ(params["result"], "lose");
+    // Seconds since the scene started, and the share of the way from the landing spot to
+    // the level's finish point (20 + 95 along z).
+    const double seconds = static_cast<double>(deathFrame - startFrame) / kFps;
+    EXPECT_NEAR(params["time"].get<double>(), std::floor(seconds), 1.0);
+    const double expected = (deathZ - landedZ) / (115.0 - landedZ);
+    EXPECT_GT(params["progress"].get<double>(), 0.0);
+    EXPECT_NEAR(params["progress"].get<double>(), expected, 0.03);
+
+    // Restart: the same level again, with its hearts back at zero.
+    engine::Node* restart = panel->GetNode().Find("Lose/Restart Button");
+    ASSERT_NE(restart, nullptr);
+    ASSERT_TRUE(restart->Owner().GetComponent<engine::Button>()->Click());
+    const int loads = host->GetWorld().SceneLoadCount();
+    host->Step(2);
+    EXPECT_EQ(host->GetWorld().SceneLoadCount(), loads + 1);
+    EXPECT_EQ(game::HUD::HeartsInLevel(), 0);
+    EXPECT_EQ(StorageModule::GetValue<int>("current_level", 0), 2);
+    EXPECT_NE(host->GetWorld().Find("Level2"), nullptr);
+    const auto starts = Events("level_start");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1]["params"]["level_number"], 2);
+}
+
+}  // namespace
