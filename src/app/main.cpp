@@ -7,7 +7,9 @@
 #include "app/headless_host.h"
 #include "app/options.h"
 #include "base/log.h"
+#include "save/save_file.h"
 #include "save/save_folder.h"
+#include "sdk/global_constants.h"
 
 int main(int argc, char** argv) {
     using namespace heartstring;
@@ -22,10 +24,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Options whose modules are still to come.
-    if (o.level) {
-        std::fprintf(stderr, "heartstring: --level is not available in this build yet\n");
-        return 2;
-    }
     if (o.headless && o.screenshot) {
         std::fprintf(stderr, "heartstring: --screenshot needs the window's frames: leave out "
                              "--headless (without a display, set SDL_VIDEODRIVER=offscreen)\n");
@@ -66,6 +64,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "heartstring: --record-audio: cannot create %s\n",
                      settings.recordAudio.c_str());
         return 2;
+    }
+    if (o.level) {
+        // Into the save itself, before the storage module opens it with the first scene.
+        auto save = engine::SaveFile::Open(LumetraSDK::GlobalConstants::LocalSaveFilePath);
+        if (!save || !save->Save(LumetraSDK::GlobalConstants::CurrentLevel, *o.level) || !save->Sync()) {
+            std::fprintf(stderr, "heartstring: --level: cannot store the level in the save\n");
+            return 1;
+        }
     }
     if (o.bot) {
         // The bot takes the pointer over, from the scripted one or from the mouse.
