@@ -1,0 +1,92 @@
+// The bot on the real level scene: it answers the finish panel through the pointer, and
+// plays the same game twice from the same seed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bot.h"
+#include "app/headless_host.h"
+#include "game/aim/character_aim.h"
+#include "game/level/finish_group.h"
+#include "scene/world.h"
+#include "sdk/global_constants.h"
+#include "sdk/storage_module.h"
+
+namespace {
+
+using heartstring::BotPlayer;
+using heartstring::HeadlessHost;
+using LumetraSDK::GlobalConstants;
+using LumetraSDK::StorageModule;
+
+// The level scene with the bot at the pointer, past the archer's entry.
+struct BotGame {
+    std::unique_ptr<HeadlessHost> host;
+    std::shared_ptr<BotPlayer> bot = std::make_shared<BotPlayer>();
+
+    explicit BotGame(std::uint64_t seed = 1) {
+        heartstring::HostSettings settings;
+        settings.seed = seed;
+        host = std::make_unique<HeadlessHost>(settings);
+        engine::Pointer::SetSource(bot);
+        EXPECT_TRUE(host->LoadFirstScene());
+        host->Step(200);
+    }
+    game::FinishGroup* Panel() const {
+        const auto panels = engine::FindObjectsOfType<game::FinishGroup>();
+        return panels.empty() ? nullptr : panels.front();
+    }
+    // Steps until the scene has loaded again; false after `frames` frames without.
+    bool StepUntilReload(int frames) {
+        const int loads = host->GetWorld().SceneLoadCount();
+        for (int i = 0; i < frames; ++i) {
+            host->Step();
+            if (host->GetWorld().SceneLoadCount() != loads) return true;
+        }
+        return false;
+    }
+};
+
+TEST(BotPlay, AnswersTheFinishPanel) {
+    const struct {
+        bool win;
+        int levelAfter;  // the next-level button goes on, the restart button stays
+    } cases[] = {{true, 2}, {false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.win ? "won" : "lost");
+        BotGame game;
+        ASSERT_NE(game.Panel(), nullptr);
+        game.Panel()->Show(c.win, 0);
+        // About a second to look at the panel, then a press and a release on the button.
+        EXPECT_TRUE(game.StepUntilReload(150));
+        EXPECT_EQ(game.bot->Clicks(), 1);
+        EXPECT_EQ(StorageModule::GetValue<int>(GlobalConstants::CurrentLevel, 1), c.levelAfter);
+        // The reloaded level is played again from its start.
+        game.host->Step(600);
+        EXPECT_GT(game.bot->Shots(), 0);
+    }
+}
+
+// Where the archer is, what it holds, and the hearts, every second of a run.
+std::vector<std::string> Trace(std::uint64_t seed, int seconds) {
+    BotGame game(seed);
+    std::vector<std::string> trace;
+    for (int s = 0; s < seconds; ++s) {
+        game.host->Step(60);
+        const auto aims = engine::FindObjectsOfType<game::CharacterAim>();
+        const float z = aims.empty() ? 0.0f : aims.front()->GetNode().Position().z;
+        trace.push_back(std::to_string(z) + " " + std::to_string(game.bot->Shots()) + " " +
+                        std::to_string(StorageModule::GetValue<int>(GlobalConstants::HeartsInLevel, 0)));
+    }
+    return trace;
+}
+
+TEST(BotPlay, SameSeedSameGame) {
+    const std::vector<std::string> first = Trace(1, 20);
+    EXPECT_EQ(Trace(1, 20), first);
+    EXPECT_NE(first.back().substr(first.back().rfind(' ')), " 0") << "no hearts in 20 s";
+}
+
+}  // namespace
