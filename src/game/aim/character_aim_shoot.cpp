@@ -29,6 +29,9 @@ constexpr float kAimMaxY = 5.0f;
 // The aim point walks this far ahead of the archer, in units.
 constexpr float kAimAhead = 6.0f;
 constexpr float kCastRadius = 0.1f;
+// The drag reads the finger at twice the aim point's depth from the camera, so the aim
+// point moves twice as far as the finger seems to on the aim plane.
+constexpr float kDragDepthFactor = 2.0f;
 // Seconds after a release until aim mode ends, unless the player presses again.
 constexpr float kCoolingSeconds = 1.5f;
 constexpr float kArrowFlightSeconds = 0.2f;
@@ -85,8 +88,9 @@ void CharacterAim::PressStep() {
     if (!camera || !aimPoint) return;
     const glm::vec2 pointer = engine::Pointer::State().position;
     screenPoint = camera->WorldToScreenPoint(aimPoint->Position());
-    offset = aimPoint->Position() -
-             camera->ScreenToWorldPoint({2.0f * pointer.x, 2.0f * pointer.y, screenPoint.z});
+    // The pointer is read in the screen's own pixels, as the camera's are: doubling it would
+    // leave only the lower left quarter of the screen to aim with.
+    offset = aimPoint->Position() - camera->ScreenToWorldPoint({pointer.x, pointer.y, screenPoint.z});
     if (engine::GameObject* marker = _aim.Get()) {
         engine::Tween::KillAll(marker->GetNode());
         marker->GetNode().SetLocalScale(glm::vec3(2.0f));
@@ -100,8 +104,7 @@ void CharacterAim::DragStep() {
     if (!camera || !aimPoint) return;
     const glm::vec2 pointer = engine::Pointer::State().position;
     const glm::vec3 p =
-        camera->ScreenToWorldPoint({2.0f * pointer.x, 2.0f * pointer.y, 2.0f * screenPoint.z}) +
-        offset;
+        camera->ScreenToWorldPoint({pointer.x, pointer.y, kDragDepthFactor * screenPoint.z}) + offset;
     aimPoint->SetPosition({std::clamp(p.x, kAimMinX, kAimMaxX), std::clamp(p.y, kAimMinY, kAimMaxY),
                            aimPoint->Position().z});
 

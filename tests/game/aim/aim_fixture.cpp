@@ -141,11 +141,11 @@ glm::vec2 AimTest::PointerToward(const glm::vec3& world) const {
                                 : glm::vec3(0.0f, 3.0f, aimZ);
     const float depth = aimZ - eye.z;
     const glm::vec3 wanted = eye + (world - eye) * (depth / (world.z - eye.z));
-    // The press frame moves the aim point from `start` by depth times the ray direction at
-    // twice the pointer position.
+    // The press frame moves the aim point from `start` by depth times the ray direction
+    // through the pointer's pixel.
     const glm::vec3 ray((wanted.x - start.x) / depth, (wanted.y - start.y) / depth, 1.0f);
     const glm::vec3 pixel = camera.WorldToScreenPoint(camera.GetNode().Position() + ray);
-    return glm::vec2(pixel) * 0.5f;
+    return glm::vec2(pixel);
 }
 
 void AimTest::Tap(glm::vec2 at, int holdFrames) {

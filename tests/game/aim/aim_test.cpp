@@ -79,9 +79,9 @@ TEST_F(AimTest, AimPointStaysInsideItsWindowWhateverThePointerDoes) {
 TEST_F(AimTest, PressWhileIdleStartsAtTheWindowsMiddle) {
     LoadLevel();
     Land();
-    // Twice the pointer position is the screen's centre: the press frame leaves the aim
+    // A press at the screen's centre, on the camera's axis: the press frame leaves the aim
     // point where aim mode put it.
-    host->Pointer().At(NextFrame(), true, {180, 320});
+    host->Pointer().At(NextFrame(), true, {360, 640});
     Step(1);
     EXPECT_TRUE(Aim().IsAiming());
     EXPECT_TRUE(Aim().MouseDown());
@@ -97,7 +97,7 @@ TEST_F(AimTest, AimModeEndsOneAndAHalfSecondsAfterTheFirstReleaseOfACoolingPress
     LoadLevel();
     Land();
     EXPECT_FALSE(Find("Bow")->ActiveSelf()) << "the bow shows only while aiming";
-    Tap({180, 320}, 10);
+    Tap({360, 640}, 10);
     Step(10);
     const long long release = host->Frame() + 1;
     Step(1);
@@ -105,7 +105,7 @@ TEST_F(AimTest, AimModeEndsOneAndAHalfSecondsAfterTheFirstReleaseOfACoolingPress
     ASSERT_TRUE(Aim().IsAiming()) << "cooling";
     const glm::vec3 cooled = AimPoint().Position();
     Step(29);
-    Tap({180, 320}, 30);  // pressed again 0.5 s after the release, released at 1 s
+    Tap({360, 640}, 30);  // pressed again 0.5 s after the release, released at 1 s
     Step(1);
     EXPECT_NEAR(AimPoint().Position().x, cooled.x, 1e-3f) << "a cooling press keeps the aim point";
     Step(30);
@@ -256,7 +256,7 @@ TEST_F(AimTest, DeathShowsTheLostPanelOnceAndStopsTheWalk) {
     Step(30);  // thrown back
     const float z = Player().GetNode().Position().z;
     EXPECT_LT(z, 7.5f - 1.0f);
-    host->Pointer().At(NextFrame(), true, {180, 320});
+    host->Pointer().At(NextFrame(), true, {360, 640});
     Step(60);
     EXPECT_NEAR(Player().GetNode().Position().z, z, 1e-4f) << "a dead archer walks no more";
     EXPECT_FALSE(Aim().IsAiming()) << "nor aims";
@@ -317,7 +317,7 @@ TEST_F(AimTest, HandOverToTheFinaleStopsAimingAndWalking) {
     EXPECT_TRUE(fly->Enabled());
     EXPECT_FALSE(Aim().Enabled());
     const float z = Player().GetNode().Position().z;
-    host->Pointer().At(NextFrame(), true, {180, 320});
+    host->Pointer().At(NextFrame(), true, {360, 640});
     Step(30);
     EXPECT_FALSE(Aim().IsAiming());
     EXPECT_NEAR(Player().GetNode().Position().z, z, 1e-4f);
