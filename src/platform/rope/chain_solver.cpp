@@ -22,6 +22,33 @@ constexpr float kRoughError = 0.05f;
 
 }  // namespace
 
+namespace {
+
+// Direction, length and 1 / length of segment i.
+inline void Measure(const glm::vec3* x, glm::vec3* dir, float* length, float* inverse, int i) {
+    const glm::vec3 d = x[i + 1] - x[i];
+    const float dd = glm::dot(d, d);
+    if (dd > 1e-12f) {
+        const float inv = 1.0f / std::sqrt(dd);
+        dir[i] = d * inv;
+        length[i] = dd * inv;
+        inverse[i] = inv;
+    } else {
+        dir[i] = i > 0 ? dir[i - 1] : glm::vec3(0, 1, 0);
+        length[i] = std::sqrt(dd);
+        inverse[i] = 1e6f;
+    }
+}
+
+// Whether an end cannot be moved by the rope at all.
+bool Immovable(const RopeEnd& end, const BodyProxies& proxies, float w) {
+    if (end.mode != EndMode::Body) return w <= 0.0f;
+    const BodyProxy& body = proxies[end.proxy];
+    return body.inverseMass <= 0.0f && body.inverseInertia == glm::mat3(0.0f);
+}
+
+}  // namespace
+
 bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     const int n = s.Count();
     const int m = n - 1;
@@ -30,67 +57,54 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     glm::vec3* dir = s.direction.data();
     const float* w = s.inverseMass.data();
     const float* rest = s.rest.data();
-    float* diag = s.diagonal.data();
-    float* up = s.upper.data();
     float* sweep = s.sweep.data();
-    float* rhs = s.rhs.data();          // the right-hand side, then λ
+    float* rhs = s.rhs.data();          // the segment's length, then the right-hand side, then λ
     float* tension = s.tension.data();  // 1 / length, then tension over length
 
-    for (int i = 0; i < m; ++i) {
-        const glm::vec3 d = x[i + 1] - x[i];
-        const float dd = glm::dot(d, d);
-        if (dd > 1e-12f) {
-            const float inv = 1.0f / std::sqrt(dd);
-            dir[i] = d * inv;
-            rhs[i] = dd * inv;
-            tension[i] = inv;
-        } else {
-            dir[i] = i > 0 ? dir[i - 1] : glm::vec3(0, 1, 0);
-            rhs[i] = std::sqrt(dd);
-            tension[i] = 1e6f;
-        }
-    }
-    // The ends' inverse masses along their segments: a pinned body's depends on where and
-    // which way it is pulled. A body is pushed at its pin, even while the end is still
-    // closing a gap to it.
     RopeEnd& first = s.ends[0];
     RopeEnd& last = s.ends[1];
-    const float w0 = first.mode == EndMode::Body
-                         ? proxies[first.proxy].InverseMassAt(x[0] - first.offset, dir[0])
-                         : w[0];
-    const float wn = last.mode == EndMode::Body
-                         ? proxies[last.proxy].InverseMassAt(x[m] - last.offset, dir[m - 1])
-                         : w[m];
     const float length = s.RestLength();
     float scale = length > 0.0f ? (length + s.extraNow) / length : 1.0f;
-    if (w0 <= 0.0f && wn <= 0.0f) {
+    if (Immovable(first, proxies, w[0]) && Immovable(last, proxies, w[m])) {
         if (m == 1) return false;  // nothing between two immovable ends
         const float gap = glm::distance(x[0], x[m]);
         if (gap > length * scale && length > 0.0f) scale = gap / length * (1.0f + kTautSlack);
     }
 
+    // The ends' inverse masses along their segments: a pinned body's depends on where and
+    // which way it is pulled. A body is pushed at its pin, even while the end is still
+    // closing a gap to it.
+    const auto endMass = [&](const RopeEnd& end, int node, int segment) {
+        return end.mode == EndMode::Body
+                   ? proxies[end.proxy].InverseMassAt(x[node] - end.offset, dir[segment])
+                   : w[node];
+    };
+
+    // One pass up the rope: each segment is measured one ahead of the row that needs it,
+    // its row of the system built and eliminated at once (Thomas' forward sweep), so the
+    // independent work fills the wait on each row's division.
+    Measure(x, dir, rhs, tension, 0);
+    const float w0 = endMass(first, 0, 0);
+    float wn = m == 1 ? endMass(last, m, 0) : 0.0f;
     bool rough = false;
+    float upPrev = 0.0f, sweepPrev = 0.0f, rhsPrev = 0.0f;
     for (int i = 0; i < m; ++i) {
+        if (i + 1 < m) {
+            Measure(x, dir, rhs, tension, i + 1);
+            if (i + 2 == m) wn = endMass(last, m, m - 1);
+        }
         const float wa = i == 0 ? w0 : w[i];
         const float wb = i + 1 == m ? wn : w[i + 1];
-        diag[i] = (wa + wb) * (1.0f + kRegularisation) + compliance + 1e-20f;
-        up[i] = i + 1 < m ? -wb * glm::dot(dir[i], dir[i + 1]) : 0.0f;
+        const float diag = (wa + wb) * (1.0f + kRegularisation) + compliance + 1e-20f;
+        const float up = i + 1 < m ? -wb * glm::dot(dir[i], dir[i + 1]) : 0.0f;
         const float target = rest[i] * scale;
-        rhs[i] = target - rhs[i];
-        rough |= std::abs(rhs[i]) > kRoughError * target;
+        const float error = target - rhs[i];
+        rough |= std::abs(error) > kRoughError * target;
+        const float inv = 1.0f / (diag - upPrev * sweepPrev);
+        sweepPrev = sweep[i] = up * inv;
+        rhsPrev = rhs[i] = (error - upPrev * rhsPrev) * inv;
+        upPrev = up;
     }
-    // Thomas: forward sweep, then back substitution into rhs.
-    {
-        const float inv = 1.0f / diag[0];
-        sweep[0] = up[0] * inv;
-        rhs[0] *= inv;
-    }
-    for (int i = 1; i < m; ++i) {
-        const float inv = 1.0f / (diag[i] - up[i - 1] * sweep[i - 1]);
-        sweep[i] = up[i] * inv;
-        rhs[i] = (rhs[i] - up[i - 1] * rhs[i - 1]) * inv;
-    }
-    for (int i = m - 2; i >= 0; --i) rhs[i] -= sweep[i] * rhs[i + 1];
 
     // Each node takes the impulses of its two segments (tension: λ < 0). Along the rope a
     // node moves by its inverse mass. Across it, a light particle between two segments
@@ -100,44 +114,49 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     // each segment's tension over its length. K passes momentum between neighbours only,
     // so momentum is kept; smooth bends, which carry little tension per unit of mass,
     // move as before.
+    //
+    // One pass down the rope: back substitution gives λ one segment ahead of the node that
+    // needs it; the node's impulse is split, and its row of the sideways system (free
+    // nodes only) eliminated from the bottom up. Then one pass up solves it.
     const float* lambda = rhs;
     glm::vec3* push = s.push.data();
     glm::vec3* side = s.side.data();
     float* lateralSweep = s.lateralSweep.data();
-    for (int i = 0; i < m; ++i) tension[i] *= std::max(-lambda[i], 0.0f);
-    push[0] = -dir[0] * lambda[0];
-    for (int i = 1; i < m; ++i) push[i] = dir[i - 1] * lambda[i - 1] - dir[i] * lambda[i];
-    push[m] = dir[m - 1] * lambda[m - 1];
-
     const int lo = first.mode == EndMode::Loose ? 0 : 1;
     const int hi = last.mode == EndMode::Loose ? m : m - 1;
+    // Every node that moves freely is a particle of the same mass.
+    const float mass = hi >= lo ? 1.0f / w[lo] : 0.0f;
+    tension[m - 1] *= std::max(-rhs[m - 1], 0.0f);
+    float gBelow = 0.0f;  // the eliminated coupling of the node below to this one
+    for (int i = m; i >= 0; --i) {
+        if (i >= 1 && i - 1 < m - 1) {
+            rhs[i - 1] -= sweep[i - 1] * rhs[i];
+            tension[i - 1] *= std::max(-rhs[i - 1], 0.0f);
+        }
+        const glm::vec3 p = i == 0   ? -dir[0] * lambda[0]
+                            : i == m ? dir[m - 1] * lambda[m - 1]
+                                     : dir[i - 1] * lambda[i - 1] - dir[i] * lambda[i];
+        push[i] = p;
+        if (i < lo || i > hi) continue;
+        // Split the node's impulse along the rope's tangent there and across it.
+        glm::vec3 t = i == 0 ? dir[0] : i == m ? dir[m - 1] : dir[i - 1] + dir[i];
+        float tt = glm::dot(t, t);
+        if (tt < 1e-6f) t = dir[std::min(i, m - 1)], tt = 1.0f;
+        const glm::vec3 along = t * (glm::dot(t, p) / tt);
+        x[i] += w[i] * along;
+        const float tBelow = i > 0 ? tension[i - 1] : 0.0f;  // to node i - 1
+        const float tAbove = i < m ? tension[i] : 0.0f;      // to node i + 1
+        const float c = i < hi ? -tAbove : 0.0f;
+        const float inv = 1.0f / (mass + tBelow + tAbove - c * gBelow);
+        gBelow = lateralSweep[i] = (i > lo ? -tBelow : 0.0f) * inv;
+        side[i] = (p - along - c * (i < hi ? side[i + 1] : glm::vec3(0.0f))) * inv;
+    }
     if (hi >= lo) {
-        // Every node that moves freely is a particle of the same mass.
-        const float mass = 1.0f / w[lo];
-        // Split each node's impulse along the rope's tangent there and across it.
-        for (int i = lo; i <= hi; ++i) {
-            glm::vec3 t = i == 0 ? dir[0] : i == m ? dir[m - 1] : dir[i - 1] + dir[i];
-            float tt = glm::dot(t, t);
-            if (tt < 1e-6f) t = dir[std::min(i, m - 1)], tt = 1.0f;
-            const glm::vec3 along = t * (glm::dot(t, push[i]) / tt);
-            side[i] = push[i] - along;
-            x[i] += w[i] * along;
-        }
-        // Thomas again, on the nodes that move freely, with three right-hand sides.
-        const auto diagonalAt = [&](int i) {
-            return mass + (i > 0 ? tension[i - 1] : 0.0f) + (i < m ? tension[i] : 0.0f);
-        };
-        float inv = 1.0f / diagonalAt(lo);
-        lateralSweep[lo] = (lo < hi ? -tension[lo] : 0.0f) * inv;
-        side[lo] *= inv;
+        x[lo] += side[lo];
         for (int i = lo + 1; i <= hi; ++i) {
-            const float below = -tension[i - 1];
-            inv = 1.0f / (diagonalAt(i) - below * lateralSweep[i - 1]);
-            lateralSweep[i] = (i < hi ? -tension[i] : 0.0f) * inv;
-            side[i] = (side[i] - below * side[i - 1]) * inv;
+            side[i] -= lateralSweep[i] * side[i - 1];
+            x[i] += side[i];
         }
-        for (int i = hi - 1; i >= lo; --i) side[i] -= lateralSweep[i] * side[i + 1];
-        for (int i = lo; i <= hi; ++i) x[i] += side[i];
     }
 
     // The ends: a pinned body takes its end's impulse, and the pull of the sideways step on
