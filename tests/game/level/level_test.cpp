@@ -209,14 +209,20 @@ TEST_F(LevelFlowTest, HandMadeLevelSitsAheadOfTheControllerWithThePlayerOnItsSta
 TEST_F(LevelFlowTest, NumbersPastTheHandMadeOnesAndMissingTemplatesPlayTheGeneratedLevel) {
     struct Case {
         int amount, n;
-        bool missingError;
+        const char* file;  // what "Level" + n holds; null: no file
+        bool fallback;     // the level's template is unusable
     };
-    // One past the last hand-made level; no hand-made levels at all; a level whose file is
-    // missing; far beyond the range.
-    for (const Case c : {Case{1, 2, false}, Case{0, 1, false}, Case{3, 2, true}, Case{20, 57, false}}) {
-        SCOPED_TRACE("amount " + std::to_string(c.amount) + ", level " + std::to_string(c.n));
+    const char* notALevel = R"({"objects": [{"name": "Level2"}]})";
+    // One past the last hand-made level; no hand-made levels at all; far beyond the range;
+    // a level whose file is missing, broken, or has no level on its root.
+    for (const Case c : {Case{1, 2, nullptr, false}, Case{0, 1, nullptr, false}, Case{20, 57, nullptr, false},
+                         Case{3, 2, nullptr, true}, Case{3, 2, "{\"objects\": [", true}, Case{3, 2, notALevel, true}}) {
+        SCOPED_TRACE("amount " + std::to_string(c.amount) + ", level " + std::to_string(c.n) + ", file " +
+                     (c.file ? c.file : "none"));
         log.Clear();
         std::filesystem::remove(root / "save" / "analytics.ndjson");
+        std::filesystem::remove(root / "res" / "Level2.json");
+        if (c.file) Write("Level2", c.file);
         WriteScene({kStorage, Controller(c.amount), kPlayer, Generated({})});
         Play(c.n);
 
@@ -225,7 +231,7 @@ TEST_F(LevelFlowTest, NumbersPastTheHandMadeOnesAndMissingTemplatesPlayTheGenera
         EXPECT_FALSE(Children("Characters").empty());
         EXPECT_EQ(Find("Level1"), nullptr);
         EXPECT_EQ(log.Count(engine::LogLevel::Error, "LevelController: no level template 'Level" + std::to_string(c.n) + "'"),
-                  c.missingError ? 1 : 0);
+                  c.fallback ? 1 : 0);
         // Player and camera keep the places the scene gives them.
         EXPECT_NEAR(Find("Player")->GetNode().Position().z, -3.0f, kTol);
         EXPECT_NEAR(Find("CinematicCamera")->GetNode().Position().z, -8.0f, kTol);
