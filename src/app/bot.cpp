@@ -13,6 +13,7 @@
 #include "game/aim/character_aim.h"
 #include "game/aim/character_fly.h"
 #include "game/level/finish_group.h"
+#include "loop/time.h"
 #include "physics/rigid_body.h"
 #include "scene/game_object.h"
 #include "scene/world.h"
@@ -46,15 +47,11 @@ T* FindFirst(const engine::World& world) {
 }  // namespace
 
 BotPlayer::BotPlayer(const BotSettings& settings) : _settings(settings) {
-    if (!(_settings.frameSeconds > 0.0f)) _settings.frameSeconds = 1.0f / 60.0f;
     _position = engine::Screen::Size() * glm::vec2(0.5f, 0.3f);
 }
 
-int BotPlayer::Frames(float seconds) const {
-    return std::max(1, static_cast<int>(std::lround(seconds / _settings.frameSeconds)));
-}
-
 void BotPlayer::Sample(long long frame, bool& down, glm::vec2& position) {
+    _now = engine::Time::UnscaledTime();
     Decide(frame);
     down = _down;
     position = _position;
@@ -71,8 +68,7 @@ void BotPlayer::ResetForScene() {
     _candidateTargets.clear();
     _chosen = 0;
     _haveLast = false;
-    _panelSeen = -1;
-    _buttonPress = -1;
+    _panelSeen = -1.0;
 }
 
 void BotPlayer::Decide(long long frame) {
@@ -85,7 +81,7 @@ void BotPlayer::Decide(long long frame) {
         _sceneLoads = world->SceneLoadCount();
         ResetForScene();
     }
-    if (HandlePanel(frame)) return;
+    if (HandlePanel()) return;
     game::CharacterAim* aim = _aim.Get();
     if (!aim) {
         aim = FindFirst<game::CharacterAim>(*world);
@@ -95,7 +91,7 @@ void BotPlayer::Decide(long long frame) {
         _down = false;
         return;
     }
-    if (HandleFlight(frame, *aim)) return;
+    if (HandleFlight(*aim)) return;
     if (!aim->IsSpawned() || aim->IsDead() || !aim->Enabled()) {
         _down = false;
         _phase = Phase::idle;
@@ -104,14 +100,16 @@ void BotPlayer::Decide(long long frame) {
     HandleAiming(frame, *aim);
 }
 
-bool BotPlayer::HandlePanel(long long frame) {
+bool BotPlayer::HandlePanel() {
     if (_phase == Phase::panel) {
-        if (frame - _buttonPress >= Frames(_settings.buttonHoldSeconds)) {
+        // Held for a frame at least, so that the press and the release are seen apart.
+        if (engine::Time::FrameCount() > _buttonPressFrame &&
+            Since(_buttonPress) >= _settings.buttonHoldSeconds) {
             // Released over the button it went down on: that is the click.
             _down = false;
             ++_clicks;
             _phase = Phase::idle;
-            _panelSeen = frame;  // should the scene not reload, try again after the delay
+            _panelSeen = _now;  // should the scene not reload, try again after the delay
         }
         return true;
     }
@@ -137,7 +135,7 @@ bool BotPlayer::HandlePanel(long long frame) {
         }
     }
     if (!best) {
-        _panelSeen = -1;
+        _panelSeen = -1.0;
         return false;
     }
     // The panel is up: whatever was held goes up first.
@@ -146,16 +144,17 @@ bool BotPlayer::HandlePanel(long long frame) {
         _phase = Phase::idle;
         return true;
     }
-    if (_panelSeen < 0) _panelSeen = frame;
-    if (frame - _panelSeen < Frames(_settings.buttonDelaySeconds)) return true;
+    if (_panelSeen < 0.0) _panelSeen = _now;
+    if (Since(_panelSeen) < _settings.buttonDelaySeconds) return true;
     _phase = Phase::panel;
     _position = point;
     _down = true;
-    _buttonPress = frame;
+    _buttonPress = _now;
+    _buttonPressFrame = engine::Time::FrameCount();
     return true;
 }
 
-bool BotPlayer::HandleFlight(long long frame, game::CharacterAim& aim) {
+bool BotPlayer::HandleFlight(game::CharacterAim& aim) {
     const game::CharacterFly* fly = aim.GetGameObject().GetComponent<game::CharacterFly>();
     const bool flying = fly && fly->Enabled() && (fly->IsInitialized() || !aim.Enabled());
     if (!flying) {
@@ -168,17 +167,19 @@ bool BotPlayer::HandleFlight(long long frame, game::CharacterAim& aim) {
         return true;
     }
     if (_down) {
-        if (frame - _lastTap >= Frames(_settings.buttonHoldSeconds)) _down = false;
+        if (engine::Time::FrameCount() > _lastTapFrame && Since(_lastTap) >= _settings.buttonHoldSeconds)
+            _down = false;
         return true;
     }
     // Flap as the arc turns down, so that the few taps carry the archer as far as they can.
     const engine::RigidBody* body = aim.GetGameObject().GetComponent<engine::RigidBody>();
     const float vy = body ? body->Velocity().y : -1.0f;
     if (fly->Taps() > 0 && fly->CanTap() &&
-        frame - _lastTap >= Frames(_settings.tapIntervalSeconds) && vy < 0.5f) {
+        Since(_lastTap) >= _settings.tapIntervalSeconds && vy < 0.5f) {
         _position = engine::Screen::Size() * 0.5f;
         _down = true;
-        _lastTap = frame;
+        _lastTap = _now;
+        _lastTapFrame = engine::Time::FrameCount();
     }
     return true;
 }
@@ -187,9 +188,9 @@ bool BotPlayer::WasShot(std::uint64_t id) const {
     return std::find(_shotIds.begin(), _shotIds.end(), id) != _shotIds.end();
 }
 
-bool BotPlayer::IsSkipped(std::uint64_t id, long long frame) const {
+bool BotPlayer::IsSkipped(std::uint64_t id) const {
     for (const Skip& s : _skips)
-        if (s.id == id && frame < s.until) return true;
+        if (s.id == id && _now < s.until) return true;
     return false;
 }
 

@@ -6,7 +6,8 @@
 // then releases. It pairs people into couples, pins sad walkers first, opens gates with
 // their keys, taps through the flight finale and presses the finish panel's buttons.
 //
-// It uses no clock and no randomness: the same level and seed give the same game.
+// It uses no randomness, and its only clock is the game's unscaled time, which the headless
+// host advances by fixed frames: the same level and seed give the same game.
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -101,8 +102,6 @@ struct BotSettings {
     float pointerGain = 0.6f;
     /// Largest pointer move per frame, pixels.
     float maxPointerStep = 40.0f;
-    /// Duration the bot assumes for a frame, seconds (the headless host's fixed frame).
-    float frameSeconds = 1.0f / 60.0f;
 };
 
 class BotPlayer final : public engine::PointerSource {
@@ -121,16 +120,17 @@ class BotPlayer final : public engine::PointerSource {
 
     void ResetForScene();
     void Decide(long long frame);
-    bool HandlePanel(long long frame);
-    bool HandleFlight(long long frame, game::CharacterAim& aim);
+    bool HandlePanel();
+    bool HandleFlight(game::CharacterAim& aim);
     void HandleAiming(long long frame, game::CharacterAim& aim);
-    void Gather(const game::CharacterAim& aim, long long frame);
+    void Gather(const game::CharacterAim& aim);
     void Steer(const game::CharacterAim& aim, const bot::Candidate& target);
     void Release(long long frame, const game::CharacterAim& aim, const bot::Candidate& shot);
     int IndexOf(std::uint64_t id) const;
-    bool IsSkipped(std::uint64_t id, long long frame) const;
+    bool IsSkipped(std::uint64_t id) const;
     bool WasShot(std::uint64_t id) const;
-    int Frames(float seconds) const;
+    /// Seconds since `since`, on the game's unscaled clock.
+    double Since(double since) const { return _now - since; }
     glm::vec2 PressPoint() const;
 
     BotSettings _settings;
@@ -144,7 +144,7 @@ class BotPlayer final : public engine::PointerSource {
     std::vector<std::uint64_t> _shotIds;
     struct Skip {
         std::uint64_t id;
-        long long until;
+        double until;  // unscaled seconds
     };
     std::vector<Skip> _skips;
     std::optional<bot::Kind> _firstPin;
@@ -155,18 +155,21 @@ class BotPlayer final : public engine::PointerSource {
     std::vector<engine::Handle<game::Target>> _candidateTargets;
     std::vector<game::Target*> _targets;  // reused scan buffer
     std::uint64_t _chosen = 0;
-    long long _chaseStart = 0;
+    double _now = 0.0;  // this frame's unscaled game time, seconds
+    double _chaseStart = 0.0;
     long long _pressFrame = 0;
-    long long _releaseFrame = -1000000;
+    double _releaseTime = -1e9;
     glm::vec2 _lastAimScreen{0.0f};
     glm::vec2 _lastPointer{0.0f};
     bool _haveLast = false;
     glm::vec2 _gain{4.0f};
 
     // Panel and flight.
-    long long _panelSeen = -1;
-    long long _buttonPress = -1;
-    long long _lastTap = -1000000;
+    double _panelSeen = -1.0;  // negative: no panel up
+    double _buttonPress = 0.0;
+    long long _buttonPressFrame = 0;
+    double _lastTap = -1e9;
+    long long _lastTapFrame = 0;
     std::vector<engine::ControlHit> _hits;        // reused raycast buffer
     std::vector<engine::Button*> _buttons;        // reused scan buffer
 

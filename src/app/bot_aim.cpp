@@ -54,7 +54,7 @@ bool Reachable(const glm::vec3& camera, const glm::vec3& point, float windowZ) {
 
 }  // namespace
 
-void BotPlayer::Gather(const game::CharacterAim& aim, long long frame) {
+void BotPlayer::Gather(const game::CharacterAim& aim) {
     _candidates.clear();
     _candidateTargets.clear();
     _targets.clear();
@@ -69,7 +69,7 @@ void BotPlayer::Gather(const game::CharacterAim& aim, long long frame) {
         const std::optional<bot::Kind> kind = KindOf(target->Gender());
         if (!kind) continue;
         const std::uint64_t id = IdOf(*target);
-        if (WasShot(id) || IsSkipped(id, frame)) continue;
+        if (WasShot(id) || IsSkipped(id)) continue;
         bot::Candidate c;
         c.id = id;
         c.kind = *kind;
@@ -114,7 +114,7 @@ int BotPlayer::IndexOf(std::uint64_t id) const {
 }
 
 void BotPlayer::HandleAiming(long long frame, game::CharacterAim& aim) {
-    Gather(aim, frame);
+    Gather(aim);
     bot::RopeState rope;
     rope.launchNumber = aim.LaunchNumber();
     if (rope.launchNumber == 1) {
@@ -125,11 +125,12 @@ void BotPlayer::HandleAiming(long long frame, game::CharacterAim& aim) {
 
     if (_phase != Phase::aiming) {
         _down = false;
-        if (frame - _releaseFrame < Frames(_settings.shotPauseSeconds) || aim.MouseDown()) return;
+        if (Since(_releaseTime) < _settings.shotPauseSeconds || aim.MouseDown()) return;
         const int i = bot::ChooseTarget(_candidates, rope, playerZ);
         if (i < 0) return;
         _chosen = _candidates[i].id;
-        _chaseStart = _pressFrame = frame;
+        _chaseStart = _now;
+        _pressFrame = frame;
         _position = PressPoint();
         _down = true;
         _haveLast = false;
@@ -140,9 +141,9 @@ void BotPlayer::HandleAiming(long long frame, game::CharacterAim& aim) {
     // Held. Keep the chase unless a sad walker needs pinning first or the target is gone;
     // give up on a target that cannot be hit in time.
     int chosen = IndexOf(_chosen);
-    if (chosen >= 0 && frame - _chaseStart > Frames(_settings.chaseSeconds)) {
-        _skips.push_back({_chosen, frame + Frames(_settings.skipSeconds)});
-        std::erase_if(_skips, [frame](const Skip& s) { return s.until <= frame; });
+    if (chosen >= 0 && Since(_chaseStart) > _settings.chaseSeconds) {
+        std::erase_if(_skips, [this](const Skip& s) { return s.until <= _now; });
+        _skips.push_back({_chosen, _now + _settings.skipSeconds});
         _candidates[chosen].reachable = false;
         chosen = -1;
     }
@@ -152,7 +153,7 @@ void BotPlayer::HandleAiming(long long frame, game::CharacterAim& aim) {
         if (best < 0) return;  // nothing to shoot at: hold on, a release would waste the rope
         chosen = best;
         _chosen = _candidates[chosen].id;
-        _chaseStart = frame;
+        _chaseStart = _now;
     }
     const bot::Candidate& target = _candidates[chosen];
 
@@ -164,7 +165,7 @@ void BotPlayer::HandleAiming(long long frame, game::CharacterAim& aim) {
         if (h == chosen) return Release(frame, aim, target);
         // Something else that fits this shot stands in the way: take it, once the chase
         // has had a moment, unless a sad walker is the one that must go.
-        if (h >= 0 && !target.sad && frame - _chaseStart >= Frames(_settings.anyFitSeconds)) {
+        if (h >= 0 && !target.sad && Since(_chaseStart) >= _settings.anyFitSeconds) {
             const bot::Candidate& other = _candidates[h];
             const bool fits = rope.launchNumber == 1
                                   ? bot::Completes(rope.firstPin.value_or(bot::Kind::person), other.kind)
@@ -207,7 +208,7 @@ void BotPlayer::Steer(const game::CharacterAim& aim, const bot::Candidate& targe
 void BotPlayer::Release(long long frame, const game::CharacterAim& aim, const bot::Candidate& shot) {
     _down = false;
     _phase = Phase::idle;
-    _releaseFrame = frame;
+    _releaseTime = _now;
     ++_shots;
     _shotIds.push_back(shot.id);
     static constexpr const char* kNames[] = {"person", "key", "gate", "lava anchor", "pop-up target"};

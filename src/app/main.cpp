@@ -75,9 +75,7 @@ int main(int argc, char** argv) {
     }
     if (o.bot) {
         // The bot takes the pointer over, from the scripted one or from the mouse.
-        BotSettings bot;
-        bot.frameSeconds = settings.frameSeconds;
-        engine::Pointer::SetSource(std::make_shared<BotPlayer>(bot));
+        engine::Pointer::SetSource(std::make_shared<BotPlayer>());
     }
     if (!host.LoadFirstScene()) return 1;
 
