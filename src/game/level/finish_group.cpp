@@ -21,8 +21,8 @@ constexpr float kFadeSeconds = 0.2f;
 engine::TweenHandle FadeTo(engine::CanvasGroup& group, float alpha) {
     return engine::Tween::To<float>(
         group, [](engine::Object& o) { return static_cast<engine::CanvasGroup&>(o).Alpha(); },
-        [](engine::Object& o, const float& a) { static_cast<engine::CanvasGroup&>(o).SetAlpha(a); }, alpha,
-        kFadeSeconds);
+        [](engine::Object& o, const float& a) { static_cast<engine::CanvasGroup&>(o).SetAlpha(a); },
+        alpha, kFadeSeconds);
 }
 
 void SetActive(const engine::Handle<engine::GameObject>& h, bool on) {
@@ -63,13 +63,15 @@ void FinishGroup::Show(bool isWin, int heartsCount) {
     SetActive(_win, isWin);
 
     if (isWin) {
-        if (engine::ScreenText* text = _heartsText.Get()) text->SetText("+" + std::to_string(heartsCount));
+        if (engine::ScreenText* text = _heartsText.Get())
+            text->SetText("+" + std::to_string(heartsCount));
         const int money = LumetraSDK::StorageModule::GetValue<int>("money", 0);
         LumetraSDK::StorageModule::SetValue<int>("money", money + heartsCount);
     }
 
     CharacterAim* aim = _characterAim.Get();
-    if (!aim) engine::Log::Error("FinishGroup: no player to ask for the time and progress of the level");
+    if (!aim)
+        engine::Log::Error("FinishGroup: no player to ask for the time and progress of the level");
     engine::AnalyticsParams params;
     params.Set("level_number", LumetraSDK::StorageModule::GetValue<int>("current_level", 1));
     params.Set("result", std::string(isWin ? "win" : "lose"));
@@ -81,7 +83,9 @@ void FinishGroup::Show(bool isWin, int heartsCount) {
     SetActive(_lose, !isWin);
 }
 
-void FinishGroup::ShowFinishWin(int mult) { Show(true, mult); }
+void FinishGroup::ShowFinishWin(int mult) {
+    Show(true, mult);
+}
 
 void FinishGroup::StartNextLevel() {
     const int level = LumetraSDK::StorageModule::GetValue<int>("current_level", 1);
@@ -89,7 +93,9 @@ void FinishGroup::StartNextLevel() {
     ReloadLevelScene();
 }
 
-void FinishGroup::RestartLevel() { ReloadLevelScene(); }
+void FinishGroup::RestartLevel() {
+    ReloadLevelScene();
+}
 
 void FinishGroup::Hide() {
     engine::CanvasGroup* group = _canvasGroup.Get();
@@ -109,10 +115,15 @@ void FinishGroup::Hide() {
 void FinishGroup::Start() {
     const engine::Handle<FinishGroup> self(this);
     if (engine::Button* b = _nextLevel.Get())
-        b->AddListener([self] { if (FinishGroup* f = self.Get()) f->StartNextLevel(); });
+        b->AddListener([self] {
+            if (FinishGroup* f = self.Get()) f->StartNextLevel();
+        });
     if (engine::Button* b = _restart.Get())
-        b->AddListener([self] { if (FinishGroup* f = self.Get()) f->RestartLevel(); });
-    _landedHandler = HeartMulitplayer::Landed.Add(*this, [this](int hearts) { ShowFinishWin(hearts); });
+        b->AddListener([self] {
+            if (FinishGroup* f = self.Get()) f->RestartLevel();
+        });
+    _landedHandler =
+        HeartMulitplayer::Landed.Add(*this, [this](int hearts) { ShowFinishWin(hearts); });
 }
 
 void FinishGroup::OnDestroy() {

@@ -24,10 +24,18 @@ const engine::TypeInfo& HUD::StaticType() {
     });
 }
 
-int HUD::HeartsInLevel() { return LumetraSDK::StorageModule::GetValue<int>("heartstmp", 0); }
-void HUD::SetHeartsInLevel(int hearts) { LumetraSDK::StorageModule::SetValue<int>("heartstmp", hearts); }
-int HUD::HeartsAmount() { return LumetraSDK::StorageModule::GetValue<int>("money", 0); }
-void HUD::SetHeartsAmount(int hearts) { LumetraSDK::StorageModule::SetValue<int>("money", hearts); }
+int HUD::HeartsInLevel() {
+    return LumetraSDK::StorageModule::GetValue<int>("heartstmp", 0);
+}
+void HUD::SetHeartsInLevel(int hearts) {
+    LumetraSDK::StorageModule::SetValue<int>("heartstmp", hearts);
+}
+int HUD::HeartsAmount() {
+    return LumetraSDK::StorageModule::GetValue<int>("money", 0);
+}
+void HUD::SetHeartsAmount(int hearts) {
+    LumetraSDK::StorageModule::SetValue<int>("money", hearts);
+}
 
 void HUD::OnPairMerged(FlyLikesPanel::GenderMerge obj) {
     // The hearts count even when the celebration cannot be shown.
@@ -37,7 +45,8 @@ void HUD::OnPairMerged(FlyLikesPanel::GenderMerge obj) {
         if (panel)
             engine::StartRoutine(*panel, panel->InitializeCr(obj), "InitializeCr");
         else
-            engine::Log::Error("HUD: the celebration template '" + _flyLikesPanel.path + "' has no FlyLikesPanel");
+            engine::Log::Error("HUD: the celebration template '" + _flyLikesPanel.path +
+                               "' has no FlyLikesPanel");
     } else {
         engine::Log::Error("HUD: no celebration template to show");
     }
@@ -45,7 +54,8 @@ void HUD::OnPairMerged(FlyLikesPanel::GenderMerge obj) {
 }
 
 void HUD::Start() {
-    _mergeHandler = RopePair::PairMerged.Add(*this, [this](FlyLikesPanel::GenderMerge gm) { OnPairMerged(gm); });
+    _mergeHandler = RopePair::PairMerged.Add(
+        *this, [this](FlyLikesPanel::GenderMerge gm) { OnPairMerged(gm); });
     if (engine::ScreenText* t = _likeText.Get()) t->SetText(std::to_string(HeartsAmount()));
     const int level = LumetraSDK::StorageModule::GetValue<int>("current_level", 1);
     if (engine::ScreenText* t = _curretnLevel.Get()) t->SetText("ROUND " + std::to_string(level));

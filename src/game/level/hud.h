@@ -1,11 +1,11 @@
 #pragma once
 // The hearts display: the banked total and the level label, the merge celebrations, and the
 // level's own count of hearts. Both counts live in the storage module, not here.
+#include "game/ui/fly_likes_panel.h"
 #include "scene/component.h"
 #include "scene/object.h"
 #include "scene/resources.h"
 #include "scene/type_registry.h"
-#include "game/ui/fly_likes_panel.h"
 #include "ui/screen_text.h"
 
 namespace game {

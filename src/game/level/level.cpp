@@ -19,8 +19,8 @@ constexpr float kCharacterSpreadX = 1.25f;  // units either side of the point
 constexpr float kPropSpreadX = 0.75f;       // units either side of the point
 constexpr float kPropAheadMin = 2.0f;       // units past the point along z
 constexpr float kPropAheadMax = 4.0f;
-constexpr float kPropYawMax = 30.0f;        // degrees either way
-constexpr int kMaxExtraGap = 3;             // extra gap drawn from [0, 3)
+constexpr float kPropYawMax = 30.0f;  // degrees either way
+constexpr int kMaxExtraGap = 3;       // extra gap drawn from [0, 3)
 
 engine::Node* NodeOf(const engine::Handle<engine::GameObject>& h) {
     engine::GameObject* o = h.Get();
@@ -29,8 +29,8 @@ engine::Node* NodeOf(const engine::Handle<engine::GameObject>& h) {
 
 // Clones `ref` at a world pose under `parent` (none: a root); null with an error when the
 // template does not load.
-engine::GameObject* Place(const engine::TemplateRef& ref, const glm::vec3& position, const glm::vec3& euler,
-                          engine::Node* parent) {
+engine::GameObject* Place(const engine::TemplateRef& ref, const glm::vec3& position,
+                          const glm::vec3& euler, engine::Node* parent) {
     const engine::Template* tpl = ref.Get();
     if (!tpl || !tpl->Root()) {
         engine::Log::Error("Level: template '" + ref.path + "' cannot be placed");
@@ -59,28 +59,32 @@ const engine::TypeInfo& Level::StaticType() {
 }
 
 void Level::SelectPoints() {
-    // The offset is drawn first, whatever follows, so that the sequence of draws stays the
-    // same for every layout.
+    // The offset comes first, even for an empty list: every walk begins with this draw.
     const int o = engine::Random::Range(-_characterOffsetCount, _characterOffsetCount);
     const int count = static_cast<int>(_spawnPoints.size());
     if (count < 1) return;
 
     int divisor = _charactersOnLevel + o;
     if (divisor < 1) {
-        engine::Log::Warning("Level: " + std::to_string(_charactersOnLevel) + " characters with offset " +
-                             std::to_string(o) + " leave no spacing; placing them one point apart");
+        engine::Log::Warning("Level: " + std::to_string(_charactersOnLevel) +
+                             " characters with offset " + std::to_string(o) +
+                             " leave no spacing; taking it as 1");
         divisor = 1;
     }
     const int step = count / divisor;
+    if (_characters.empty())
+        engine::Log::Warning("Level: no character templates; no characters are placed");
     if (_propSpawnChance > 0.0f && _props.size() < 2)
-        engine::Log::Warning(_props.empty() ? "Level: props are due but there are no prop templates; none are placed"
-                                            : "Level: only one prop template; props repeat it");
+        engine::Log::Warning(
+            _props.empty() ? "Level: props are due but there are no prop templates; none are placed"
+                           : "Level: only one prop template; props repeat it");
     int next = 0;
 
     for (int i = 0; i < count; ++i) {
         engine::Node* point = NodeOf(_spawnPoints[i]);
         if (!point) {
-            engine::Log::Warning("Level: spawn point " + std::to_string(i) + " is gone; skipping it");
+            engine::Log::Warning("Level: spawn point " + std::to_string(i) +
+                                 " is gone; skipping it");
             if (i == next) ++next;
             continue;
         }
@@ -90,23 +94,23 @@ void Level::SelectPoints() {
 }
 
 int Level::PlaceCharacter(engine::Node& point, int step) {
-    if (_characters.empty()) {
-        engine::Log::Warning("Level: no character templates; the generated level stays empty");
-        // Keeps the walk going as it would, so props still scatter.
-        return step + engine::Random::Range(0, kMaxExtraGap);
-    }
+    // Without templates the walk goes on as it would, so props still scatter.
+    if (_characters.empty()) return step + engine::Random::Range(0, kMaxExtraGap);
     const int index = engine::Random::Range(0, static_cast<int>(_characters.size()));
     const glm::vec3 p = point.Position() + GetOffsetX();
-    engine::GameObject* character = Place(_characters[index], p, kCharacterEuler, NodeOf(_characterHolder));
+    engine::GameObject* character =
+        Place(_characters[index], p, kCharacterEuler, NodeOf(_characterHolder));
     const int gap = engine::Random::Range(0, kMaxExtraGap);
 
     if (character) {
-        engine::GameObject* trigger = Place(_enableGameobjectOnDistance, p, glm::vec3(0.0f), nullptr);
+        engine::GameObject* trigger =
+            Place(_enableGameobjectOnDistance, p, glm::vec3(0.0f), nullptr);
         auto* enabler = trigger ? trigger->GetComponent<EnableGameobjectOnDistance>() : nullptr;
         if (enabler)
             enabler->Init(character, _characterAim.Get());
         else
-            engine::Log::Error("Level: the proximity trigger template has no EnableGameobjectOnDistance");
+            engine::Log::Error(
+                "Level: the proximity trigger template has no EnableGameobjectOnDistance");
     }
     return step + gap;
 }
@@ -125,7 +129,9 @@ void Level::PlaceProp(engine::Node& point) {
     Place(_props[index], p, {0.0f, yaw, 0.0f}, NodeOf(_propsHolder));
 }
 
-void Level::Initialize() { SelectPoints(); }
+void Level::Initialize() {
+    SelectPoints();
+}
 
 glm::vec3 Level::GetOffsetX() const {
     return {engine::Random::Range(-kCharacterSpreadX, kCharacterSpreadX), 0.0f, 0.0f};

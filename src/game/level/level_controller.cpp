@@ -24,16 +24,19 @@ constexpr float kCinematicBehind = 11.0f;
 }  // namespace
 
 const engine::TypeInfo& LevelController::StaticType() {
-    return engine::DefineType<LevelController>("LevelController", [](engine::FieldTable<LevelController>& t) {
-        t.Field("_characterAim", &LevelController::_characterAim);
-        t.Field("_generatedLeve", &LevelController::_generatedLeve);
-        t.Field("_amountHandMadeLevels", &LevelController::_amountHandMadeLevels);
-        t.Field("_cinematicCamera", &LevelController::_cinematicCamera);
-        t.Field("_finishPoint", &LevelController::_finishPoint);
-    });
+    return engine::DefineType<LevelController>(
+        "LevelController", [](engine::FieldTable<LevelController>& t) {
+            t.Field("_characterAim", &LevelController::_characterAim);
+            t.Field("_generatedLeve", &LevelController::_generatedLeve);
+            t.Field("_amountHandMadeLevels", &LevelController::_amountHandMadeLevels);
+            t.Field("_cinematicCamera", &LevelController::_cinematicCamera);
+            t.Field("_finishPoint", &LevelController::_finishPoint);
+        });
 }
 
-std::string LevelController::HandMadePath(int n) { return "Level" + std::to_string(n); }
+std::string LevelController::HandMadePath(int n) {
+    return "Level" + std::to_string(n);
+}
 
 void LevelController::Start() {
     Korvane::Audio::AudioController::Initialize();
@@ -55,16 +58,19 @@ void LevelController::Start() {
 bool LevelController::PlayHandMade(int n) {
     const std::string path = HandMadePath(n);
     // A missing or broken level must not leave the player in an empty world.
-    const engine::Template* tpl = engine::Resources::Exists(path) ? engine::Resources::LoadTemplate(path) : nullptr;
+    const engine::Template* tpl =
+        engine::Resources::Exists(path) ? engine::Resources::LoadTemplate(path) : nullptr;
     const engine::GameObject* root = tpl ? tpl->Root() : nullptr;
     if (!root || !root->GetComponent<LevelHandMade>()) {
-        engine::Log::Error("LevelController: no level template '" + path + "'; playing the generated level");
+        engine::Log::Error("LevelController: no level template '" + path +
+                           "'; playing the generated level");
         return false;
     }
 
     engine::GameObject* level = engine::Instantiate(*tpl);
     if (!level) {
-        engine::Log::Error("LevelController: level template '" + path + "' could not be built; playing the generated level");
+        engine::Log::Error("LevelController: level template '" + path +
+                           "' could not be built; playing the generated level");
         return false;
     }
     level->GetNode().SetParent(&GetNode(), true);
@@ -74,7 +80,8 @@ bool LevelController::PlayHandMade(int n) {
     auto* handMade = level->GetComponent<LevelHandMade>();
     engine::Node* start = handMade->MainCharacterStartPos();
     if (!start) {
-        engine::Log::Warning("LevelController: level '" + path + "' has no start point; the player stays where the scene put it");
+        engine::Log::Warning("LevelController: level '" + path +
+                             "' has no start point; the player stays where the scene put it");
     } else {
         if (CharacterAim* aim = _characterAim.Get()) aim->GetNode().SetPosition(start->Position());
         if (engine::GameObject* cam = _cinematicCamera.Get())
@@ -89,7 +96,8 @@ void LevelController::PlaceFinishPoint(engine::GameObject& level) {
     if (!finish) return;
     engine::Node* mark = level.GetNode().Find("FinishPoint");
     if (!mark) {
-        engine::Log::Warning("LevelController: level '" + level.Name() + "' has no FinishPoint; the finish stays where the scene put it");
+        engine::Log::Warning("LevelController: level '" + level.Name() +
+                             "' has no FinishPoint; the finish stays where the scene put it");
         return;
     }
     finish->GetNode().SetPosition(mark->Position());

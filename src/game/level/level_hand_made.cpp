@@ -5,9 +5,10 @@
 namespace game {
 
 const engine::TypeInfo& LevelHandMade::StaticType() {
-    return engine::DefineType<LevelHandMade>("LevelHandMade", [](engine::FieldTable<LevelHandMade>& t) {
-        t.Field("_mainCharacterStartPos", &LevelHandMade::_mainCharacterStartPos);
-    });
+    return engine::DefineType<LevelHandMade>(
+        "LevelHandMade", [](engine::FieldTable<LevelHandMade>& t) {
+            t.Field("_mainCharacterStartPos", &LevelHandMade::_mainCharacterStartPos);
+        });
 }
 
 engine::Node* LevelHandMade::MainCharacterStartPos() const {

@@ -51,7 +51,8 @@ const char* kPlayer =
 std::string Controller(int amount) {
     return R"({"id": 1, "name": "LevelController", "position": [3, 0, 7], "components": [{"type": "LevelController", "fields": {
         "_characterAim": {"ref": 2}, "_generatedLeve": {"ref": 10}, "_amountHandMadeLevels": )" +
-           std::to_string(amount) + R"(, "_cinematicCamera": {"ref": 3}, "_finishPoint": {"ref": 4}}}]})";
+           std::to_string(amount) +
+           R"(, "_cinematicCamera": {"ref": 3}, "_finishPoint": {"ref": 4}}}]})";
 }
 
 struct LayoutSpec {
@@ -67,17 +68,20 @@ std::string Generated(const LayoutSpec& s) {
     std::string points, refs;
     for (int i = 0; i < s.points; ++i) {
         if (i) points += ",", refs += ",";
-        points += R"({"id": )" + std::to_string(1000 + i) + R"(, "name": "Point", "position": [0, 0.5, )" +
-                  std::to_string(4 * i) + "]}";
+        points += R"({"id": )" + std::to_string(1000 + i) +
+                  R"(, "name": "Point", "position": [0, 0.5, )" + std::to_string(4 * i) + "]}";
         refs += R"({"ref": )" + std::to_string(1000 + i) + "}";
     }
     std::string props;
     for (const auto& p : s.props) props += (props.empty() ? "" : ",") + ("\"" + p + "\"");
     return R"({"id": 10, "name": "Generated", "active": false, "components": [{"type": "Level", "fields": {
-        "_spawnPoints": [)" + refs + R"(], "_characters": ["Man", "Woman"], "_props": [)" + props + R"(],
+        "_spawnPoints": [)" +
+           refs + R"(], "_characters": ["Man", "Woman"], "_props": [)" + props + R"(],
         "_characterHolder": {"ref": 11}, "_propsHolder": {"ref": 12},
-        "_charactersOnLevel": )" + std::to_string(s.charactersOnLevel) + R"(, "_characterOffsetCount": )" +
-           std::to_string(s.offsetCount) + R"(, "_propSpawnChance": )" + std::to_string(s.propChance) + R"(,
+        "_charactersOnLevel": )" +
+           std::to_string(s.charactersOnLevel) + R"(, "_characterOffsetCount": )" +
+           std::to_string(s.offsetCount) + R"(, "_propSpawnChance": )" +
+           std::to_string(s.propChance) + R"(,
         "_enableGameobjectOnDistance": "Trigger", "_characterAim": {"ref": 2}}}],
       "children": [{"id": 11, "name": "Characters"}, {"id": 12, "name": "Props"}, {"name": "Points", "children": [)" +
            points + "]}]}";
@@ -106,7 +110,8 @@ class LevelFlowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("heartstring_level_") + info->test_suite_name() + "_" + info->name();
+        std::string name =
+            std::string("heartstring_level_") + info->test_suite_name() + "_" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
         root = std::filesystem::temp_directory_path() / name;
@@ -118,9 +123,12 @@ class LevelFlowTest : public ::testing::Test {
         Write("Woman", R"({"objects": [{"name": "Woman", "active": false}]})");
         Write("PropA", R"({"objects": [{"name": "PropA"}]})");
         Write("PropB", R"({"objects": [{"name": "PropB"}]})");
-        Write("Trigger",
-              R"({"objects": [{"name": "Trigger", "components": [{"type": "EnableGameobjectOnDistance", "fields": {"_distanceToEnable": 30}}]}]})");
-        Write("FlyLikesPanel", R"({"objects": [{"name": "FlyLikesPanel", "components": [{"type": "FlyLikesPanel"}]}]})");
+        Write(
+            "Trigger",
+            R"({"objects": [{"name": "Trigger", "components": [{"type": "EnableGameobjectOnDistance", "fields": {"_distanceToEnable": 30}}]}]})");
+        Write(
+            "FlyLikesPanel",
+            R"({"objects": [{"name": "FlyLikesPanel", "components": [{"type": "FlyLikesPanel"}]}]})");
         // A hand-made level placed far from where the controller will put it.
         Write("Level1", R"({"objects": [{"id": 1, "name": "Level1", "position": [50, 2, 100],
             "components": [{"type": "LevelHandMade", "fields": {"_mainCharacterStartPos": {"ref": 2}}}],
@@ -215,10 +223,11 @@ TEST_F(LevelFlowTest, NumbersPastTheHandMadeOnesAndMissingTemplatesPlayTheGenera
     const char* notALevel = R"({"objects": [{"name": "Level2"}]})";
     // One past the last hand-made level; no hand-made levels at all; far beyond the range;
     // a level whose file is missing, broken, or has no level on its root.
-    for (const Case c : {Case{1, 2, nullptr, false}, Case{0, 1, nullptr, false}, Case{20, 57, nullptr, false},
-                         Case{3, 2, nullptr, true}, Case{3, 2, "{\"objects\": [", true}, Case{3, 2, notALevel, true}}) {
-        SCOPED_TRACE("amount " + std::to_string(c.amount) + ", level " + std::to_string(c.n) + ", file " +
-                     (c.file ? c.file : "none"));
+    for (const Case c : {Case{1, 2, nullptr, false}, Case{0, 1, nullptr, false},
+                         Case{20, 57, nullptr, false}, Case{3, 2, nullptr, true},
+                         Case{3, 2, "{\"objects\": [", true}, Case{3, 2, notALevel, true}}) {
+        SCOPED_TRACE("amount " + std::to_string(c.amount) + ", level " + std::to_string(c.n) +
+                     ", file " + (c.file ? c.file : "none"));
         log.Clear();
         std::filesystem::remove(root / "save" / "analytics.ndjson");
         std::filesystem::remove(root / "res" / "Level2.json");
@@ -230,7 +239,8 @@ TEST_F(LevelFlowTest, NumbersPastTheHandMadeOnesAndMissingTemplatesPlayTheGenera
         ASSERT_NE(generated, nullptr);
         EXPECT_FALSE(Children("Characters").empty());
         EXPECT_EQ(Find("Level1"), nullptr);
-        EXPECT_EQ(log.Count(engine::LogLevel::Error, "LevelController: no level template 'Level" + std::to_string(c.n) + "'"),
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, "LevelController: no level template 'Level" +
+                                                         std::to_string(c.n) + "'"),
                   c.fallback ? 1 : 0);
         // Player and camera keep the places the scene gives them.
         EXPECT_NEAR(Find("Player")->GetNode().Position().z, -3.0f, kTol);
@@ -294,11 +304,14 @@ TEST_F(LevelFlowTest, CharactersStandOnlyAtTheGapsTheSpacingAllows) {
         if (hi == 5) steps.insert(3);
 
         // One armed trigger per character, at its starting position, tracking the player.
-        const auto triggers = host->GetWorld().FindObjectsOfType<game::EnableGameobjectOnDistance>();
+        const auto triggers =
+            host->GetWorld().FindObjectsOfType<game::EnableGameobjectOnDistance>();
         ASSERT_EQ(triggers.size(), characters.size());
         for (std::size_t k = 0; k < triggers.size(); ++k) {
             EXPECT_TRUE(triggers[k]->IsInited());
-            EXPECT_NEAR(glm::length(triggers[k]->GetNode().Position() - characters[k]->GetNode().Position()), 0.0f, kTol);
+            EXPECT_NEAR(glm::length(triggers[k]->GetNode().Position() -
+                                    characters[k]->GetNode().Position()),
+                        0.0f, kTol);
         }
         host.reset();
     }
@@ -385,7 +398,7 @@ TEST_F(LevelFlowTest, HudShowsTheBankedTotalAndRoundAndCountsTenPerMerge) {
     game::RopePair::PairMerged.Raise(game::FlyLikesPanel::GenderMerge::lesbi);
     game::RopePair::PairMerged.Raise(game::FlyLikesPanel::GenderMerge::gay);
     EXPECT_EQ(game::HUD::HeartsInLevel(), 30);
-    EXPECT_EQ(game::HUD::HeartsAmount(), 75);  // nothing banked by merges
+    EXPECT_EQ(game::HUD::HeartsAmount(), 75);               // nothing banked by merges
     EXPECT_EQ(Find("HUD")->GetNode().ChildCount(), 2 + 3);  // a celebration per merge
 
     // The next start of the level scene begins at 0 again.
@@ -429,7 +442,13 @@ TEST_F(FinishPanelTest, WinsBankTheHeartsTheTileAnnouncesAndReportTheResult) {
         EXPECT_TRUE(Find("Finish")->GetComponent<engine::Canvas>()->Enabled());
         EXPECT_TRUE(Active("Win"));
         EXPECT_FALSE(Active("Lose"));
-        EXPECT_EQ(Find("Finish")->GetNode().Find("Win/Hearts")->Owner().GetComponent<engine::ScreenText>()->Text(), c.text);
+        EXPECT_EQ(Find("Finish")
+                      ->GetNode()
+                      .Find("Win/Hearts")
+                      ->Owner()
+                      .GetComponent<engine::ScreenText>()
+                      ->Text(),
+                  c.text);
         EXPECT_EQ(StorageModule::GetValue<int>("money", 0), 30 + c.won);
         EXPECT_EQ(StorageModule::GetValue<int>("current_level", 0), 4);
 
@@ -469,7 +488,12 @@ TEST_F(FinishPanelTest, NextLevelAdvancesByExactlyOneAndRestartKeepsTheNumber) {
     Open(5);
     game::HeartMulitplayer::Landed.Raise(10);
     const int loads = host->GetWorld().SceneLoadCount();
-    ASSERT_TRUE(Find("Finish")->GetNode().Find("Win/Next")->Owner().GetComponent<engine::Button>()->Click());
+    ASSERT_TRUE(Find("Finish")
+                    ->GetNode()
+                    .Find("Win/Next")
+                    ->Owner()
+                    .GetComponent<engine::Button>()
+                    ->Click());
     EXPECT_EQ(StorageModule::GetValue<int>("current_level", 0), 6);
     host->Step(1);
     EXPECT_EQ(host->GetWorld().SceneLoadCount(), loads + 1);
@@ -478,7 +502,12 @@ TEST_F(FinishPanelTest, NextLevelAdvancesByExactlyOneAndRestartKeepsTheNumber) {
     host->Step(1);  // the reloaded panel's start binds its buttons
     panel = host->GetWorld().FindObjectsOfType<game::FinishGroup>().at(0);
     panel->Show(false, 0);
-    ASSERT_TRUE(Find("Finish")->GetNode().Find("Lose/Restart")->Owner().GetComponent<engine::Button>()->Click());
+    ASSERT_TRUE(Find("Finish")
+                    ->GetNode()
+                    .Find("Lose/Restart")
+                    ->Owner()
+                    .GetComponent<engine::Button>()
+                    ->Click());
     host->Step(1);
     EXPECT_EQ(host->GetWorld().SceneLoadCount(), loads + 2);
     EXPECT_EQ(StorageModule::GetValue<int>("current_level", 0), 6);

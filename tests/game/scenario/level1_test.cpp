@@ -52,8 +52,9 @@ class LevelScenario : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        saveDir = std::filesystem::temp_directory_path() /
-                  (std::string("heartstring_scenario_") + info->test_suite_name() + "_" + info->name());
+        saveDir =
+            std::filesystem::temp_directory_path() /
+            (std::string("heartstring_scenario_") + info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(saveDir);
     }
     void TearDown() override {
@@ -131,7 +132,9 @@ class LevelScenario : public ::testing::Test {
         }
         return out;
     }
-    int LivePanels() { return static_cast<int>(host->GetWorld().FindObjectsOfType<game::FlyLikesPanel>().size()); }
+    int LivePanels() {
+        return static_cast<int>(host->GetWorld().FindObjectsOfType<game::FlyLikesPanel>().size());
+    }
     bool PageShown(const char* name) {
         engine::Node* page = panel->GetNode().Find(name);
         return page && page->Owner().ActiveInHierarchy();
@@ -160,10 +163,11 @@ TEST_F(LevelScenario, TwoShotsAtAManAndAWomanMergeThemIntoTenHearts) {
     std::optional<game::FlyLikesPanel::GenderMerge> kind;
     Listen<game::Target*> second(game::RopePair::SecondObjectAttached,
                                  [&](game::Target*) { secondArrived = host->Frame(); });
-    Listen<game::FlyLikesPanel::GenderMerge> merge(game::RopePair::PairMerged, [&](game::FlyLikesPanel::GenderMerge gm) {
-        merged = host->Frame();
-        kind = gm;
-    });
+    Listen<game::FlyLikesPanel::GenderMerge> merge(game::RopePair::PairMerged,
+                                                   [&](game::FlyLikesPanel::GenderMerge gm) {
+                                                       merged = host->Frame();
+                                                       kind = gm;
+                                                   });
 
     engine::GameObject* man = Character("Man");
     engine::GameObject* woman = Character("Woman");
@@ -199,7 +203,8 @@ TEST_F(LevelScenario, PastTheHandMadeLevelsTheGeneratedLevelIsPopulated) {
     engine::Node* characters = generated->GetNode().Find("Characters");
     ASSERT_NE(characters, nullptr);
     EXPECT_GE(characters->ChildCount(), 6);
-    for (engine::Node* c : characters->Children()) EXPECT_NE(c->Owner().GetComponent<game::Target>(), nullptr);
+    for (engine::Node* c : characters->Children())
+        EXPECT_NE(c->Owner().GetComponent<game::Target>(), nullptr);
     EXPECT_EQ(Events("level_start").at(0)["params"]["level_number"], 4);
     // The archer starts where the scene puts it and walks the generated level.
     ASSERT_TRUE(StepUntil([&] { return aim->IsSpawned(); }, 5 * kFps));
@@ -215,7 +220,8 @@ TEST_F(LevelScenario, ASadCharacterWalkingIntoTheArcherLosesTheLevelAndRestartRe
     const float landedZ = aim->GetNode().Position().z;
     StorageModule::SetValue<int>("heartstmp", 20);  // as if two couples had merged
 
-    ASSERT_TRUE(StepUntil([&] { return panel->ShowCount() > 0; }, 30 * kFps)) << "the archer never died";
+    ASSERT_TRUE(StepUntil([&] { return panel->ShowCount() > 0; }, 30 * kFps))
+        << "the archer never died";
     const long long deathFrame = host->Frame();
     const float deathZ = aim->GetNode().Position().z;
     EXPECT_TRUE(aim->IsDead());
