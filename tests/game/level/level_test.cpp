@@ -55,7 +55,7 @@ std::string Controller(int amount) {
            R"(, "_cinematicCamera": {"ref": 3}, "_finishPoint": {"ref": 4}}}]})";
 }
 
-struct LayoutSpec {
+struct Layout {
     int points = 30;
     int charactersOnLevel = 10;
     int offsetCount = 2;
@@ -64,7 +64,7 @@ struct LayoutSpec {
 };
 
 // The generated level, inactive as authored, with `points` spawn points every 4 units.
-std::string Generated(const LayoutSpec& s) {
+std::string Generated(const Layout& s) {
     std::string points, refs;
     for (int i = 0; i < s.points; ++i) {
         if (i) points += ",", refs += ",";
@@ -319,11 +319,11 @@ TEST_F(LevelFlowTest, CharactersStandOnlyAtTheGapsTheSpacingAllows) {
 }
 
 TEST_F(LevelFlowTest, PropsNeverRepeatTheTemplateBeforeThemAndScatterAheadOfTheirPoint) {
-    LayoutSpec spec;
-    spec.points = 12;
-    spec.propChance = 1.0f;
-    spec.props = {"PropA", "PropB"};
-    WriteScene({kStorage, Controller(0), kPlayer, Generated(spec)});
+    Layout layout;
+    layout.points = 12;
+    layout.propChance = 1.0f;
+    layout.props = {"PropA", "PropB"};
+    WriteScene({kStorage, Controller(0), kPlayer, Generated(layout)});
     Play(1, 7);
 
     const auto props = Children("Props");
@@ -346,17 +346,17 @@ TEST_F(LevelFlowTest, PropsNeverRepeatTheTemplateBeforeThemAndScatterAheadOfThei
 TEST_F(LevelFlowTest, OddAuthoredLayoutsAreSurvivedWithAWarning) {
     struct Case {
         const char* what;
-        LayoutSpec spec;
+        Layout layout;
         std::size_t characters, props;
         const char* warning;
     };
-    LayoutSpec empty;
+    Layout empty;
     empty.points = 0;
-    LayoutSpec noSpacing;  // divisor 0 is taken as 1: one character, on the first point
+    Layout noSpacing;  // divisor 0 is taken as 1: one character, on the first point
     noSpacing.points = 10;
     noSpacing.charactersOnLevel = 0;
     noSpacing.offsetCount = 0;
-    LayoutSpec oneProp;
+    Layout oneProp;
     oneProp.points = 5;
     oneProp.charactersOnLevel = 1;
     oneProp.offsetCount = 0;
@@ -367,7 +367,7 @@ TEST_F(LevelFlowTest, OddAuthoredLayoutsAreSurvivedWithAWarning) {
                           Case{"one prop template", oneProp, 1, 5, "only one prop template"}}) {
         SCOPED_TRACE(c.what);
         log.Clear();
-        WriteScene({kStorage, Controller(0), kPlayer, Generated(c.spec)});
+        WriteScene({kStorage, Controller(0), kPlayer, Generated(c.layout)});
         Play(1, 3);
         EXPECT_EQ(Children("Characters").size(), c.characters);
         EXPECT_EQ(Children("Props").size(), c.props);
