@@ -60,10 +60,11 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     float* sweep = s.sweep.data();
     float* rhs = s.rhs.data();          // the segment's length, then the right-hand side, then λ
     float* tension = s.tension.data();  // 1 / length, then tension over length
+    float* tangentScale = s.tangentScale.data();  // per node: 1 / |tangent|², or −1
 
     RopeEnd& first = s.ends[0];
     RopeEnd& last = s.ends[1];
-    const float length = s.RestLength();
+    const float length = s.restNow;
     float scale = length > 0.0f ? (length + s.extraNow) / length : 1.0f;
     if (Immovable(first, proxies, w[0]) && Immovable(last, proxies, w[m])) {
         if (m == 1) return false;  // nothing between two immovable ends
@@ -87,7 +88,9 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     const float w0 = endMass(first, 0, 0);
     float wn = m == 1 ? endMass(last, m, 0) : 0.0f;
     bool rough = false;
-    float upPrev = 0.0f, sweepPrev = 0.0f, rhsPrev = 0.0f;
+    // The wait between rows is one division and one multiply-subtract: the pivot is
+    // diag − up² / (pivot before), with up² found off that path.
+    float upPrev = 0.0f, upSquaredPrev = 0.0f, invPrev = 0.0f, rhsPrev = 0.0f;
     for (int i = 0; i < m; ++i) {
         if (i + 1 < m) {
             Measure(x, dir, rhs, tension, i + 1);
@@ -97,13 +100,22 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
         const float wb = i + 1 == m ? wn : w[i + 1];
         const float diag = (wa + wb) * (1.0f + kRegularisation) + compliance + 1e-20f;
         const float up = i + 1 < m ? -wb * glm::dot(dir[i], dir[i + 1]) : 0.0f;
+        if (i + 1 < m) {
+            // The tangent at node i + 1 for the split of its impulse below, its division
+            // done here, off the wait on the pivots.
+            const glm::vec3 t = dir[i] + dir[i + 1];
+            const float tt = glm::dot(t, t);
+            tangentScale[i + 1] = tt < 1e-6f ? -1.0f : 1.0f / tt;
+        }
         const float target = rest[i] * scale;
         const float error = target - rhs[i];
         rough |= std::abs(error) > kRoughError * target;
-        const float inv = 1.0f / (diag - upPrev * sweepPrev);
-        sweepPrev = sweep[i] = up * inv;
+        const float inv = 1.0f / (diag - upSquaredPrev * invPrev);
+        sweep[i] = up * inv;
         rhsPrev = rhs[i] = (error - upPrev * rhsPrev) * inv;
         upPrev = up;
+        upSquaredPrev = up * up;
+        invPrev = inv;
     }
 
     // Each node takes the impulses of its two segments (tension: λ < 0). Along the rope a
@@ -127,7 +139,7 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     // Every node that moves freely is a particle of the same mass.
     const float mass = hi >= lo ? 1.0f / w[lo] : 0.0f;
     tension[m - 1] *= std::max(-rhs[m - 1], 0.0f);
-    float gBelow = 0.0f;  // the eliminated coupling of the node below to this one
+    float invAbove = 0.0f;  // 1 / the pivot of the node above, once eliminated
     for (int i = m; i >= 0; --i) {
         if (i >= 1 && i - 1 < m - 1) {
             rhs[i - 1] -= sweep[i - 1] * rhs[i];
@@ -140,16 +152,17 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
         if (i < lo || i > hi) continue;
         // Split the node's impulse along the rope's tangent there and across it.
         glm::vec3 t = i == 0 ? dir[0] : i == m ? dir[m - 1] : dir[i - 1] + dir[i];
-        float tt = glm::dot(t, t);
-        if (tt < 1e-6f) t = dir[std::min(i, m - 1)], tt = 1.0f;
-        const glm::vec3 along = t * (glm::dot(t, p) / tt);
+        float scaleT = i == 0 || i == m ? 1.0f : tangentScale[i];
+        if (scaleT < 0.0f) t = dir[i], scaleT = 1.0f;  // folded back on itself
+        const glm::vec3 along = t * (glm::dot(t, p) * scaleT);
         x[i] += w[i] * along;
         const float tBelow = i > 0 ? tension[i - 1] : 0.0f;  // to node i - 1
         const float tAbove = i < m ? tension[i] : 0.0f;      // to node i + 1
-        const float c = i < hi ? -tAbove : 0.0f;
-        const float inv = 1.0f / (mass + tBelow + tAbove - c * gBelow);
-        gBelow = lateralSweep[i] = (i > lo ? -tBelow : 0.0f) * inv;
-        side[i] = (p - along - c * (i < hi ? side[i + 1] : glm::vec3(0.0f))) * inv;
+        const float c = i < hi ? tAbove : 0.0f;  // minus the coupling to the node above
+        const float inv = 1.0f / (mass + tBelow + tAbove - c * c * invAbove);
+        invAbove = inv;
+        lateralSweep[i] = (i > lo ? -tBelow : 0.0f) * inv;
+        side[i] = (p - along + c * (i < hi ? side[i + 1] : glm::vec3(0.0f))) * inv;
     }
     if (hi >= lo) {
         x[lo] += side[lo];

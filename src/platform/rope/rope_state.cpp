@@ -25,13 +25,12 @@ void RopeState::Reserve(int nodes) {
     rest.reserve(n);
     direction.reserve(n);
     sweep.reserve(n);
-    diagonal.reserve(n);
-    upper.reserve(n);
     rhs.reserve(n);
     tension.reserve(n);
     push.reserve(n);
     side.reserve(n);
     lateralSweep.reserve(n);
+    tangentScale.reserve(n);
     contacts.reserve(6 * n);
 }
 
@@ -40,13 +39,12 @@ void RopeState::SizeScratch() {
     if (direction.size() == m && push.size() == position.size()) return;
     direction.resize(m, glm::vec3(0, 1, 0));
     sweep.resize(m);
-    diagonal.resize(m);
-    upper.resize(m);
     rhs.resize(m);
     tension.resize(m);
     push.resize(position.size());
     side.resize(position.size());
     lateralSweep.resize(position.size());
+    tangentScale.resize(position.size());
 }
 
 }  // namespace engine::detail

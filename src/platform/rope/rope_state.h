@@ -67,10 +67,10 @@ struct RopeState {
     std::vector<float> rest;
     // Solver scratch, per segment.
     std::vector<glm::vec3> direction;
-    std::vector<float> sweep, diagonal, upper, rhs, tension;
+    std::vector<float> sweep, rhs, tension;
     // Solver scratch, per node.
     std::vector<glm::vec3> push, side;
-    std::vector<float> lateralSweep;
+    std::vector<float> lateralSweep, tangentScale;
 
     RopeEnd ends[2];
     std::vector<RopeShape> shapes;
@@ -90,6 +90,9 @@ struct RopeState {
     float extraLength = 0.0f;
     float extraAtStart = 0.0f;  // at the start of this step
     float extraNow = 0.0f;      // in this substep
+    /// Sum of the rest lengths, m, kept through the substeps of a step (RestLength adds
+    /// them up afresh).
+    float restNow = 0.0f;
     /// Longest rest length that the storage was sized for, m.
     float capacityLength = 0.0f;
     bool built = false;

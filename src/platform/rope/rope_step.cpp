@@ -153,6 +153,7 @@ void BeginRopeStep(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* c
     // Stretched beyond what a jolt explains: the stretch is granted, then taken in evenly
     // over the substeps.
     const float rest = s.RestLength(), now = s.Length();
+    s.restNow = rest;
     if (now > (rest + s.extraLength) * (1.0f + kGive)) s.extraLength = now - rest;
     s.extraAtStart = s.extraLength;
     s.extraLength = std::max(s.extraLength - most, 0.0f);
@@ -166,6 +167,7 @@ void RopeSubstep(RopeState& s, const RopeBlueprint& blueprint, const StepSetting
     if (s.lengthPerSubstep != 0.0f) {
         ChangeRestLength(s, s.lengthPerSubstep, blueprint.Spacing(), 1.0f / blueprint.particleMass);
         s.SizeScratch();
+        s.restNow = s.RestLength();
     }
     const int n = s.Count();
     if (n < 2) return;
