@@ -328,6 +328,8 @@ TEST_F(ObjectsTest, CharacterTemplatesBuildTheirRagdollAndWireTheCharacter) {
         ASSERT_TRUE(tpl);
         engine::GameObject* root = engine::Instantiate(*tpl);
         ASSERT_TRUE(root);
+        EXPECT_FALSE(root->ActiveSelf()) << "placed switched off, woken by its proximity trigger";
+        root->SetActive(true);
         Step();
         auto* controller = root->GetComponent<AnimationToRagdoll>();
         auto* target = root->GetComponent<game::Target>();
@@ -358,6 +360,7 @@ TEST_F(ObjectsTest, CharacterTemplatesBuildTheirRagdollAndWireTheCharacter) {
 
 TEST_F(ObjectsTest, ACloneOfALiveCharacterIsNotRiggedTwice) {
     engine::GameObject* original = engine::Instantiate(*engine::World::Current().LoadTemplate("Templates/Characters/Woman1"));
+    original->SetActive(true);
     Step();
     engine::GameObject* clone = engine::Instantiate(*original);
     Step();
