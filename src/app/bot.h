@@ -98,6 +98,9 @@ struct BotSettings {
     float maxAhead = 28.0f;
     /// Targets nearer than this ahead of the archer (or behind it) are ignored, world units.
     float minAhead = 1.0f;
+    /// Press where the aim point lands on the target at once; off, every aim starts from a
+    /// fixed spot and is steered there.
+    bool pressTowardTarget = true;
     /// Fraction of the screen error the pointer makes up per frame.
     float pointerGain = 0.6f;
     /// Largest pointer move per frame, pixels.
@@ -132,6 +135,9 @@ class BotPlayer final : public engine::PointerSource {
     /// Seconds since `since`, on the game's unscaled clock.
     double Since(double since) const { return _now - since; }
     glm::vec2 PressPoint() const;
+    /// Where to press so that the press frame's aim point already lies on the sight line to
+    /// `target`; none when that is off the screen or over a control.
+    std::optional<glm::vec2> PressToward(const game::CharacterAim& aim, const glm::vec3& target) const;
 
     BotSettings _settings;
     Phase _phase = Phase::idle;
@@ -162,7 +168,7 @@ class BotPlayer final : public engine::PointerSource {
     glm::vec2 _lastAimScreen{0.0f};
     glm::vec2 _lastPointer{0.0f};
     bool _haveLast = false;
-    glm::vec2 _gain{4.0f};
+    glm::vec2 _gain{2.0f};
 
     // Panel and flight.
     double _panelSeen = -1.0;  // negative: no panel up

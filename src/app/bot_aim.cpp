@@ -131,7 +131,9 @@ void BotPlayer::HandleAiming(long long frame, game::CharacterAim& aim) {
         _chosen = _candidates[i].id;
         _chaseStart = _now;
         _pressFrame = frame;
-        _position = PressPoint();
+        std::optional<glm::vec2> toward;
+        if (_settings.pressTowardTarget) toward = PressToward(aim, _candidates[i].position);
+        _position = toward.value_or(PressPoint());
         _down = true;
         _haveLast = false;
         _phase = Phase::aiming;
@@ -176,6 +178,30 @@ void BotPlayer::HandleAiming(long long frame, game::CharacterAim& aim) {
     Steer(aim, target);
 }
 
+std::optional<glm::vec2> BotPlayer::PressToward(const game::CharacterAim& aim,
+                                                const glm::vec3& target) const {
+    // A press moves the aim point from where it stands by the press point's ray scaled to
+    // the aim point's depth (docs/player.md): pick the ray that lands it on the sight line.
+    const engine::Camera* camera = engine::Camera::Main();
+    const engine::Node* aimPoint = aim.AimPoint();
+    if (!camera || !aimPoint) return std::nullopt;
+    const glm::vec3 eye = camera->GetNode().Position();
+    const float windowZ = aim.GetNode().Position().z + kAimAhead;
+    const float depth = windowZ - eye.z;
+    if (depth <= 0.5f || target.z - eye.z <= 0.5f) return std::nullopt;
+    // From idle the press first puts the aim point at the window's rest spot.
+    const glm::vec3 from = aim.IsAiming() ? aimPoint->Position() : glm::vec3(0.0f, 3.0f, windowZ);
+    const glm::vec3 wanted = eye + (target - eye) * (depth / (target.z - eye.z));
+    const glm::vec3 ray{(wanted.x - from.x) / depth, (wanted.y - from.y) / depth, 1.0f};
+    const glm::vec3 s = camera->WorldToScreenPoint(eye + ray);
+    const glm::vec2 size = engine::Screen::Size();
+    const glm::vec2 p{s.x, s.y};
+    if (s.z <= 0.0f || p.x < 1.0f || p.y < 1.0f || p.x > size.x - 1.0f || p.y > size.y - 1.0f ||
+        engine::Ui::IsOverControl(p))
+        return std::nullopt;
+    return p;
+}
+
 void BotPlayer::Steer(const game::CharacterAim& aim, const bot::Candidate& target) {
     const engine::Camera* camera = engine::Camera::Main();
     const engine::Node* aimPoint = aim.AimPoint();
@@ -185,7 +211,7 @@ void BotPlayer::Steer(const game::CharacterAim& aim, const bot::Candidate& targe
     if (wanted.z <= 0.0f || now.z <= 0.0f) return;
     const glm::vec2 aimScreen{now.x, now.y};
     // How far the aim point moves on the screen per pixel of pointer, measured from the
-    // last move (about 4: the aim doubles the pointer and the depth).
+    // last move (about 2: the drag reads the pointer at twice the aim point's depth).
     if (_haveLast) {
         const glm::vec2 moved = _position - _lastPointer;
         const glm::vec2 followed = aimScreen - _lastAimScreen;
@@ -215,7 +241,8 @@ void BotPlayer::Release(long long frame, const game::CharacterAim& aim, const bo
     const bool first = aim.LaunchNumber() == 0;
     engine::Log::Info("bot: shot " + std::to_string(_shots) + " at frame " + std::to_string(frame) +
                       (first ? " (first end)" : " (second end)") + " on a " +
-                      (shot.sad ? "sad " : "") + kNames[static_cast<int>(shot.kind)]);
+                      (shot.sad ? "sad " : "") + kNames[static_cast<int>(shot.kind)] + ", aimed for " +
+                      std::to_string(frame - _pressFrame) + (frame - _pressFrame == 1 ? " frame" : " frames"));
     if (aim.LaunchNumber() == 0) {
         _firstPin = shot.kind;
         _firstPinPosition = shot.position;

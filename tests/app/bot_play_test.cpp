@@ -24,12 +24,13 @@ using LumetraSDK::StorageModule;
 // The level scene with the bot at the pointer, past the archer's entry.
 struct BotGame {
     std::unique_ptr<HeadlessHost> host;
-    std::shared_ptr<BotPlayer> bot = std::make_shared<BotPlayer>();
+    std::shared_ptr<BotPlayer> bot;
 
-    explicit BotGame(std::uint64_t seed = 1) {
-        heartstring::HostSettings settings;
-        settings.seed = seed;
-        host = std::make_unique<HeadlessHost>(settings);
+    explicit BotGame(std::uint64_t seed = 1, const heartstring::BotSettings& settings = {})
+        : bot(std::make_shared<BotPlayer>(settings)) {
+        heartstring::HostSettings hostSettings;
+        hostSettings.seed = seed;
+        host = std::make_unique<HeadlessHost>(hostSettings);
         engine::Pointer::SetSource(bot);
         EXPECT_TRUE(host->LoadFirstScene());
         host->Step(200);
@@ -67,6 +68,16 @@ TEST(BotPlay, AnswersTheFinishPanel) {
         game.host->Step(600);
         EXPECT_GT(game.bot->Shots(), 0);
     }
+}
+
+TEST(BotPlay, SteersOntoTargetsFromAFixedPress) {
+    // Every aim starts off its target and is brought there by the pointer alone.
+    heartstring::BotSettings settings;
+    settings.pressTowardTarget = false;
+    BotGame game(1, settings);
+    game.host->Step(60 * 15);
+    EXPECT_GE(game.bot->Shots(), 4);
+    EXPECT_GE(StorageModule::GetValue<int>(GlobalConstants::HeartsInLevel, 0), 20);
 }
 
 // Where the archer is, what it holds, and the hearts, every second of a run.
