@@ -9,6 +9,7 @@
 #include "app/bot.h"
 #include "app/headless_host.h"
 #include "game/aim/character_aim.h"
+#include "game/aim/character_fly.h"
 #include "game/level/finish_group.h"
 #include "scene/world.h"
 #include "sdk/global_constants.h"
@@ -78,6 +79,23 @@ TEST(BotPlay, SteersOntoTargetsFromAFixedPress) {
     game.host->Step(60 * 15);
     EXPECT_GE(game.bot->Shots(), 4);
     EXPECT_GE(StorageModule::GetValue<int>(GlobalConstants::HeartsInLevel, 0), 20);
+}
+
+TEST(BotPlay, TapsThroughTheFlight) {
+    BotGame game;
+    const auto aims = engine::FindObjectsOfType<game::CharacterAim>();
+    ASSERT_FALSE(aims.empty());
+    game::CharacterAim& aim = *aims.front();
+    game::CharacterFly* fly = aim.GetGameObject().GetComponent<game::CharacterFly>();
+    ASSERT_NE(fly, nullptr);
+    // 30 hearts: three flaps, the bot spends them as the arc turns down.
+    StorageModule::SetValue<int>(GlobalConstants::HeartsInLevel, 30);
+    aim.ActivateFly();
+    ASSERT_EQ(fly->Taps(), 3);
+    game.host->Step(30);  // the launch climbs for about a second
+    EXPECT_EQ(fly->Taps(), 3) << "no flap while the launch still climbs";
+    game.host->Step(60 * 6);
+    EXPECT_EQ(fly->Taps(), 0);
 }
 
 // Where the archer is, what it holds, and the hearts, every second of a run.
