@@ -11,6 +11,7 @@
 #include "game/aim/character_aim.h"
 #include "game/aim/character_fly.h"
 #include "game/level/finish_group.h"
+#include "save/save_file.h"
 #include "scene/world.h"
 #include "sdk/global_constants.h"
 #include "sdk/storage_module.h"
@@ -27,12 +28,17 @@ struct BotGame {
     std::unique_ptr<HeadlessHost> host;
     std::shared_ptr<BotPlayer> bot;
 
-    explicit BotGame(std::uint64_t seed = 1, const heartstring::BotSettings& settings = {})
+    explicit BotGame(std::uint64_t seed = 1, const heartstring::BotSettings& settings = {},
+                     int level = 1, bool withBot = true)
         : bot(std::make_shared<BotPlayer>(settings)) {
         heartstring::HostSettings hostSettings;
         hostSettings.seed = seed;
         host = std::make_unique<HeadlessHost>(hostSettings);
-        engine::Pointer::SetSource(bot);
+        if (withBot) engine::Pointer::SetSource(bot);
+        if (level != 1) {
+            auto save = engine::SaveFile::Open(GlobalConstants::LocalSaveFilePath);
+            EXPECT_TRUE(save && save->Save(GlobalConstants::CurrentLevel, level) && save->Sync());
+        }
         EXPECT_TRUE(host->LoadFirstScene());
         host->Step(200);
     }
@@ -79,6 +85,19 @@ TEST(BotPlay, SteersOntoTargetsFromAFixedPress) {
     game.host->Step(60 * 15);
     EXPECT_GE(game.bot->Shots(), 4);
     EXPECT_GE(StorageModule::GetValue<int>(GlobalConstants::HeartsInLevel, 0), 20);
+}
+
+TEST(BotPlay, PinsTheSadWalkerBeforeItArrives) {
+    // The second level sends a sad man down the road: left alone, he kills the archer.
+    for (const bool withBot : {false, true}) {
+        SCOPED_TRACE(withBot ? "with the bot" : "without a player");
+        BotGame game(1, {}, 2, withBot);
+        game.host->Step(60 * 30);
+        const auto aims = engine::FindObjectsOfType<game::CharacterAim>();
+        ASSERT_FALSE(aims.empty());
+        EXPECT_EQ(aims.front()->IsDead(), !withBot);
+        if (withBot) EXPECT_EQ(game.Panel()->ShowCount(), 0);
+    }
 }
 
 TEST(BotPlay, TapsThroughTheFlight) {

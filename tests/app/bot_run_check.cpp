@@ -38,9 +38,16 @@ void CheckAnalytics(const std::string& file) {
     Check(!line.is_discarded() && line.value("event", "") == "level_start" &&
               line.contains("params") && line["params"].value("level_number", 0) == 1,
           "the analytics file starts with level_start of level 1 (" + first + ")");
-    int lines = first.empty() ? 0 : 1;
-    for (std::string l; std::getline(in, l);) lines += !l.empty();
-    std::printf("   %d analytics lines\n", lines);
+    int lines = first.empty() ? 0 : 1, losses = 0;
+    for (std::string l; std::getline(in, l);) {
+        if (l.empty()) continue;
+        ++lines;
+        const auto event = nlohmann::json::parse(l, nullptr, false);
+        losses += !event.is_discarded() && event.value("event", "") == "level_finish" &&
+                  event.contains("params") && event["params"].value("result", "") == "lose";
+    }
+    Check(losses == 0, std::to_string(lines) + " analytics lines, " + std::to_string(losses) +
+                           " of them a lost level");
 }
 
 void CheckSave(const std::string& file, int minHearts) {
