@@ -65,7 +65,6 @@ void BotPlayer::ResetForScene() {
     _skips.clear();
     _firstPin.reset();
     _candidates.clear();
-    _candidateTargets.clear();
     _chosen = 0;
     _haveLast = false;
     _panelSeen = -1.0;
@@ -92,11 +91,15 @@ void BotPlayer::Decide(long long frame) {
         return;
     }
     if (HandleFlight(*aim)) return;
-    if (!aim->IsSpawned() || aim->IsDead() || !aim->Enabled()) {
+    if (aim->IsDead() || !aim->Enabled()) {
         _down = false;
         _phase = Phase::idle;
         return;
     }
+    // Out of control for a while (the entry, a rope flight over lava): the archer does not
+    // see the pointer then, so a press held now must stay held, or the game would never
+    // see its release.
+    if (!aim->IsSpawned()) return;
     HandleAiming(frame, *aim);
 }
 
@@ -167,15 +170,16 @@ bool BotPlayer::HandleFlight(game::CharacterAim& aim) {
         return true;
     }
     if (_down) {
-        if (engine::Time::FrameCount() > _lastTapFrame && Since(_lastTap) >= _settings.buttonHoldSeconds)
+        if (engine::Time::FrameCount() > _lastTapFrame &&
+            Since(_lastTap) >= _settings.buttonHoldSeconds)
             _down = false;
         return true;
     }
     // Flap as the arc turns down, so that the few taps carry the archer as far as they can.
     const engine::RigidBody* body = aim.GetGameObject().GetComponent<engine::RigidBody>();
     const float vy = body ? body->Velocity().y : -1.0f;
-    if (fly->Taps() > 0 && fly->CanTap() &&
-        Since(_lastTap) >= _settings.tapIntervalSeconds && vy < 0.5f) {
+    if (fly->Taps() > 0 && fly->CanTap() && Since(_lastTap) >= _settings.tapIntervalSeconds &&
+        vy < 0.5f) {
         _position = engine::Screen::Size() * 0.5f;
         _down = true;
         _lastTap = _now;
@@ -196,8 +200,8 @@ bool BotPlayer::IsSkipped(std::uint64_t id) const {
 
 glm::vec2 BotPlayer::PressPoint() const {
     // Low on the screen, clear of the panels; the pointer then has room to steer upward.
-    static constexpr glm::vec2 kSpots[] = {{0.5f, 0.3f}, {0.5f, 0.45f}, {0.3f, 0.3f},
-                                           {0.7f, 0.3f}, {0.5f, 0.15f}};
+    static constexpr glm::vec2 kSpots[] = {
+        {0.5f, 0.3f}, {0.5f, 0.45f}, {0.3f, 0.3f}, {0.7f, 0.3f}, {0.5f, 0.15f}};
     const glm::vec2 size = engine::Screen::Size();
     for (const glm::vec2 s : kSpots)
         if (!engine::Ui::IsOverControl(s * size)) return s * size;

@@ -137,7 +137,8 @@ class BotPlayer final : public engine::PointerSource {
     glm::vec2 PressPoint() const;
     /// Where to press so that the press frame's aim point already lies on the sight line to
     /// `target`; none when that is off the screen or over a control.
-    std::optional<glm::vec2> PressToward(const game::CharacterAim& aim, const glm::vec3& target) const;
+    std::optional<glm::vec2> PressToward(const game::CharacterAim& aim,
+                                         const glm::vec3& target) const;
 
     BotSettings _settings;
     Phase _phase = Phase::idle;
@@ -158,7 +159,6 @@ class BotPlayer final : public engine::PointerSource {
 
     // The current chase.
     std::vector<bot::Candidate> _candidates;
-    std::vector<engine::Handle<game::Target>> _candidateTargets;
     std::vector<game::Target*> _targets;  // reused scan buffer
     std::uint64_t _chosen = 0;
     double _now = 0.0;  // this frame's unscaled game time, seconds
@@ -176,8 +176,8 @@ class BotPlayer final : public engine::PointerSource {
     long long _buttonPressFrame = 0;
     double _lastTap = -1e9;
     long long _lastTapFrame = 0;
-    std::vector<engine::ControlHit> _hits;        // reused raycast buffer
-    std::vector<engine::Button*> _buttons;        // reused scan buffer
+    std::vector<engine::ControlHit> _hits;  // reused raycast buffer
+    std::vector<engine::Button*> _buttons;  // reused scan buffer
 
     int _shots = 0;
     int _clicks = 0;

@@ -30,12 +30,18 @@ std::uint64_t IdOf(const engine::Object& o) {
 std::optional<bot::Kind> KindOf(game::Gender gender) {
     switch (gender) {
         case game::Gender::man:
-        case game::Gender::woman: return bot::Kind::person;
-        case game::Gender::key: return bot::Kind::key;
-        case game::Gender::gate: return bot::Kind::gate;
-        case game::Gender::targetLava: return bot::Kind::lavaAnchor;
-        case game::Gender::bonus: return bot::Kind::bonus;
-        default: return std::nullopt;
+        case game::Gender::woman:
+            return bot::Kind::person;
+        case game::Gender::key:
+            return bot::Kind::key;
+        case game::Gender::gate:
+            return bot::Kind::gate;
+        case game::Gender::targetLava:
+            return bot::Kind::lavaAnchor;
+        case game::Gender::bonus:
+            return bot::Kind::bonus;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -56,7 +62,6 @@ bool Reachable(const glm::vec3& camera, const glm::vec3& point, float windowZ) {
 
 void BotPlayer::Gather(const game::CharacterAim& aim) {
     _candidates.clear();
-    _candidateTargets.clear();
     _targets.clear();
     const engine::Camera* camera = engine::Camera::Main();
     if (!camera) return;
@@ -91,8 +96,10 @@ void BotPlayer::Gather(const game::CharacterAim& aim) {
                 }
                 if (limp) continue;
                 c.sad = person->GetMood() == game::Mood::sad;
-                if (bodies) c.position = sum / static_cast<float>(bodies);
-                else c.position.y += 1.0f;
+                if (bodies)
+                    c.position = sum / static_cast<float>(bodies);
+                else
+                    c.position.y += 1.0f;
             } else {
                 c.position.y += 1.0f;
             }
@@ -103,7 +110,6 @@ void BotPlayer::Gather(const game::CharacterAim& aim) {
         c.reachable = s.z > 0.0f && s.x >= 0.0f && s.x < screen.x && s.y >= 0.0f &&
                       s.y < screen.y && Reachable(eye, c.position, playerZ + kAimAhead);
         _candidates.push_back(c);
-        _candidateTargets.emplace_back(target);
     }
 }
 
@@ -125,7 +131,7 @@ void BotPlayer::HandleAiming(long long frame, game::CharacterAim& aim) {
 
     if (_phase != Phase::aiming) {
         _down = false;
-        if (Since(_releaseTime) < _settings.shotPauseSeconds || aim.MouseDown()) return;
+        if (Since(_releaseTime) < _settings.shotPauseSeconds) return;
         const int i = bot::ChooseTarget(_candidates, rope, playerZ);
         if (i < 0) return;
         _chosen = _candidates[i].id;
@@ -162,16 +168,18 @@ void BotPlayer::HandleAiming(long long frame, game::CharacterAim& aim) {
     // The shot goes where the last cast hit; one frame on the target is enough.
     if (frame > _pressFrame && aim.HasHookAttachment()) {
         const engine::GameObject* hitObject = aim.HookAttachment().GetGameObject();
-        const game::Target* hit = hitObject ? hitObject->GetComponentInParent<game::Target>() : nullptr;
+        const game::Target* hit =
+            hitObject ? hitObject->GetComponentInParent<game::Target>() : nullptr;
         const int h = hit ? IndexOf(IdOf(*hit)) : -1;
         if (h == chosen) return Release(frame, aim, target);
         // Something else that fits this shot stands in the way: take it, once the chase
         // has had a moment, unless a sad walker is the one that must go.
         if (h >= 0 && !target.sad && Since(_chaseStart) >= _settings.anyFitSeconds) {
             const bot::Candidate& other = _candidates[h];
-            const bool fits = rope.launchNumber == 1
-                                  ? bot::Completes(rope.firstPin.value_or(bot::Kind::person), other.kind)
-                                  : true;
+            const bool fits =
+                rope.launchNumber == 1
+                    ? bot::Completes(rope.firstPin.value_or(bot::Kind::person), other.kind)
+                    : true;
             if (fits) return Release(frame, aim, other);
         }
     }
@@ -225,24 +233,27 @@ void BotPlayer::Steer(const game::CharacterAim& aim, const bot::Candidate& targe
     _lastAimScreen = aimScreen;
     _haveLast = true;
     const glm::vec2 error = glm::vec2(wanted.x, wanted.y) - aimScreen;
-    const glm::vec2 step = glm::clamp(error * _settings.pointerGain / _gain,
-                                      glm::vec2(-_settings.maxPointerStep),
-                                      glm::vec2(_settings.maxPointerStep));
+    const glm::vec2 step =
+        glm::clamp(error * _settings.pointerGain / _gain, glm::vec2(-_settings.maxPointerStep),
+                   glm::vec2(_settings.maxPointerStep));
     _position = glm::clamp(_position + step, glm::vec2(1.0f), engine::Screen::Size() - 1.0f);
 }
 
-void BotPlayer::Release(long long frame, const game::CharacterAim& aim, const bot::Candidate& shot) {
+void BotPlayer::Release(long long frame, const game::CharacterAim& aim,
+                        const bot::Candidate& shot) {
     _down = false;
     _phase = Phase::idle;
     _releaseTime = _now;
     ++_shots;
     _shotIds.push_back(shot.id);
-    static constexpr const char* kNames[] = {"person", "key", "gate", "lava anchor", "pop-up target"};
+    static constexpr const char* kNames[] = {"person", "key", "gate", "lava anchor",
+                                             "pop-up target"};
     const bool first = aim.LaunchNumber() == 0;
     engine::Log::Info("bot: shot " + std::to_string(_shots) + " at frame " + std::to_string(frame) +
                       (first ? " (first end)" : " (second end)") + " on a " +
-                      (shot.sad ? "sad " : "") + kNames[static_cast<int>(shot.kind)] + ", aimed for " +
-                      std::to_string(frame - _pressFrame) + (frame - _pressFrame == 1 ? " frame" : " frames"));
+                      (shot.sad ? "sad " : "") + kNames[static_cast<int>(shot.kind)] +
+                      ", aimed for " + std::to_string(frame - _pressFrame) +
+                      (frame - _pressFrame == 1 ? " frame" : " frames"));
     if (aim.LaunchNumber() == 0) {
         _firstPin = shot.kind;
         _firstPinPosition = shot.position;

@@ -10,12 +10,16 @@ namespace heartstring::bot {
 
 bool Completes(Kind first, Kind second) {
     switch (first) {
-        case Kind::person: return second == Kind::person;
-        case Kind::key: return second == Kind::gate;
-        case Kind::gate: return second == Kind::key;
+        case Kind::person:
+            return second == Kind::person;
+        case Kind::key:
+            return second == Kind::gate;
+        case Kind::gate:
+            return second == Kind::key;
         // These end the rope themselves; whatever follows starts afresh.
         case Kind::lavaAnchor:
-        case Kind::bonus: return true;
+        case Kind::bonus:
+            return true;
     }
     return false;
 }
@@ -24,11 +28,16 @@ namespace {
 // Rank of a kind for the first shot of a rope; lower goes first, negative never.
 int StartRank(Kind kind) {
     switch (kind) {
-        case Kind::lavaAnchor: return 0;  // only shows at the pool's edge, briefly
-        case Kind::key: return 1;         // the gate ahead kills unless opened
-        case Kind::gate: return 2;
-        case Kind::person: return 3;
-        case Kind::bonus: return 4;
+        case Kind::lavaAnchor:
+            return 0;  // only shows at the pool's edge, briefly
+        case Kind::key:
+            return 1;  // the gate ahead kills unless opened
+        case Kind::gate:
+            return 2;
+        case Kind::person:
+            return 3;
+        case Kind::bonus:
+            return 4;
     }
     return -1;
 }
@@ -63,7 +72,9 @@ int ChooseTarget(const std::vector<Candidate>& candidates, const RopeState& rope
         const Kind first = rope.firstPin.value_or(Kind::person);
         return Best(
             candidates, [first](const Candidate& c) { return Completes(first, c.kind); },
-            [&rope](const Candidate& c) { return glm::distance(c.position, rope.firstPinPosition); });
+            [&rope](const Candidate& c) {
+                return glm::distance(c.position, rope.firstPinPosition);
+            });
     }
     // A new rope: by kind, then nearest ahead.
     return Best(

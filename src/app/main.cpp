@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
     }
     // Options whose modules are still to come.
     if (o.headless && o.screenshot) {
-        std::fprintf(stderr, "heartstring: --screenshot needs the window's frames: leave out "
-                             "--headless (without a display, set SDL_VIDEODRIVER=offscreen)\n");
+        std::fprintf(stderr,
+                     "heartstring: --screenshot needs the window's frames: leave out "
+                     "--headless (without a display, set SDL_VIDEODRIVER=offscreen)\n");
         return 2;
     }
 
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
     if (o.level) {
         // Into the save itself, before the storage module opens it with the first scene.
         auto save = engine::SaveFile::Open(LumetraSDK::GlobalConstants::LocalSaveFilePath);
-        if (!save || !save->Save(LumetraSDK::GlobalConstants::CurrentLevel, *o.level) || !save->Sync()) {
+        if (!save || !save->Save(LumetraSDK::GlobalConstants::CurrentLevel, *o.level) ||
+            !save->Sync()) {
             std::fprintf(stderr, "heartstring: --level: cannot store the level in the save\n");
             return 1;
         }

@@ -125,8 +125,9 @@ std::vector<std::string> Trace(std::uint64_t seed, int seconds) {
         game.host->Step(60);
         const auto aims = engine::FindObjectsOfType<game::CharacterAim>();
         const float z = aims.empty() ? 0.0f : aims.front()->GetNode().Position().z;
-        trace.push_back(std::to_string(z) + " " + std::to_string(game.bot->Shots()) + " " +
-                        std::to_string(StorageModule::GetValue<int>(GlobalConstants::HeartsInLevel, 0)));
+        trace.push_back(
+            std::to_string(z) + " " + std::to_string(game.bot->Shots()) + " " +
+            std::to_string(StorageModule::GetValue<int>(GlobalConstants::HeartsInLevel, 0)));
     }
     return trace;
 }

@@ -67,7 +67,8 @@ constexpr double kWindow = 0.05;
 bool ReadLoudness(const std::string& file, std::vector<double>& rms) {
     const std::string wav = ReadAll(file);
     auto u32 = [&](std::size_t at) {
-        return std::uint32_t(std::uint8_t(wav[at])) | std::uint32_t(std::uint8_t(wav[at + 1])) << 8 |
+        return std::uint32_t(std::uint8_t(wav[at])) |
+               std::uint32_t(std::uint8_t(wav[at + 1])) << 8 |
                std::uint32_t(std::uint8_t(wav[at + 2])) << 16 |
                std::uint32_t(std::uint8_t(wav[at + 3])) << 24;
     };
@@ -136,9 +137,9 @@ void CheckSound(const std::string& file, const std::string& log) {
     std::size_t silent = 0;
     for (std::size_t i = from; i < rms.size(); ++i) silent += rms[i] < 0.002;
     const std::size_t windows = rms.size() > from ? rms.size() - from : 0;
-    Check(windows > 0 && silent * 50 <= windows,
-          "sound throughout: " + std::to_string(silent) + " of " + std::to_string(windows) +
-              " windows silent");
+    Check(windows > 0 && silent * 50 <= windows, "sound throughout: " + std::to_string(silent) +
+                                                     " of " + std::to_string(windows) +
+                                                     " windows silent");
     std::vector<double> sorted(rms.begin() + std::min(from, rms.size()), rms.end());
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
@@ -156,10 +157,10 @@ void CheckSound(const std::string& file, const std::string& log) {
         rubberHeard += Peak(rms, at + 8, at + 60) > loud;
     }
     Check(ropeEnds >= 2, std::to_string(shots.size()) + " shots, " + std::to_string(ropeEnds) +
-                            " of them ending a rope");
-    Check(shootHeard == static_cast<int>(shots.size()),
-          std::to_string(shootHeard) + " shots heard above a music level of " +
-              std::to_string(median));
+                             " of them ending a rope");
+    Check(shootHeard == static_cast<int>(shots.size()), std::to_string(shootHeard) +
+                                                            " shots heard above a music level of " +
+                                                            std::to_string(median));
     Check(rubberHeard == ropeEnds,
           std::to_string(rubberHeard) + " ropes heard snapping on their second end");
 }
