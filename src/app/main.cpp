@@ -23,7 +23,6 @@ int main(int argc, char** argv) {
         std::fputs(Usage().c_str(), stdout);
         return 0;
     }
-    // Options whose modules are still to come.
     if (o.headless && o.screenshot) {
         std::fprintf(stderr,
                      "heartstring: --screenshot needs the window's frames: leave out "
