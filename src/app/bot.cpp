@@ -61,6 +61,7 @@ void BotPlayer::ResetForScene() {
     _phase = Phase::idle;
     _down = false;
     _aim.Reset();
+    _panel.Reset();
     _shotIds.clear();
     _skips.clear();
     _firstPin.reset();
@@ -116,8 +117,12 @@ bool BotPlayer::HandlePanel() {
         }
         return true;
     }
-    game::FinishGroup* panel = FindFirst<game::FinishGroup>(engine::World::Current());
-    if (!panel) return false;
+    game::FinishGroup* panel = _panel.Get();
+    if (!panel) {
+        panel = FindFirst<game::FinishGroup>(engine::World::Current());
+        _panel = panel;
+    }
+    if (!panel || !panel->GetGameObject().ActiveInHierarchy()) return false;
     _buttons.clear();
     panel->GetGameObject().GetComponentsInChildren(_buttons);
     engine::Button* best = nullptr;

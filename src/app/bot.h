@@ -25,6 +25,7 @@ class Button;
 
 namespace game {
 class CharacterAim;
+class FinishGroup;
 class Target;
 }  // namespace game
 
@@ -148,6 +149,7 @@ class BotPlayer final : public engine::PointerSource {
 
     // This scene's memory.
     engine::Handle<game::CharacterAim> _aim;
+    engine::Handle<game::FinishGroup> _panel;
     std::vector<std::uint64_t> _shotIds;
     struct Skip {
         std::uint64_t id;
