@@ -41,6 +41,7 @@ enum class Kind : int {
     gate,        // pairs with a key; kills the archer on contact while closed
     lavaAnchor,  // the rope anchor over a lava pool: a first shot carries the archer over
     bonus,       // a pop-up target: one shot pays like a couple
+    ground,      // the road: where a waiting rope end goes when its rope must be let go
 };
 
 /// A thing the bot could shoot at now.
@@ -72,8 +73,10 @@ bool Completes(Kind first, Kind second);
 /// (nearest to the archer first) whatever the rope holds; then a rope that waits is
 /// completed with a partner (the nearest to what it holds); otherwise a new rope starts at,
 /// in this order, a lava anchor, a key, a gate, the nearest person, a pop-up target. A
-/// waiting rope with no partner in sight shoots nothing but sad people. Unreachable
-/// candidates are never chosen. Ties go to the lower index.
+/// waiting rope with no partner in sight shoots nothing but sad people, unless a lava anchor,
+/// key or gate it cannot complete is in sight: then its end goes to the ground, so that
+/// the next shot starts a rope for that. Unreachable candidates are never chosen. Ties go
+/// to the lower index.
 int ChooseTarget(const std::vector<Candidate>& candidates, const RopeState& rope, float playerZ);
 
 }  // namespace bot

@@ -49,6 +49,8 @@ std::optional<bot::Kind> KindOf(game::Gender gender) {
 // z + kAimAhead). A little inside the edges, so that a target on the edge is not chased.
 constexpr float kAimAhead = 6.0f;
 constexpr float kMinX = -3.4f, kMaxX = 3.4f, kMinY = -1.4f, kMaxY = 4.9f;
+// The id of the road's stand-in candidate; no object id has a zero serial.
+constexpr std::uint64_t kGroundId = 0xffffffff00000000ull;
 
 // Whether the line from the camera through `point` crosses the aim window.
 bool Reachable(const glm::vec3& camera, const glm::vec3& point, float windowZ) {
@@ -111,6 +113,13 @@ void BotPlayer::Gather(const game::CharacterAim& aim) {
                       s.y < screen.y && Reachable(eye, c.position, playerZ + kAimAhead);
         _candidates.push_back(c);
     }
+    // The road a few units ahead, off the middle where walkers and gates stand.
+    bot::Candidate road;
+    road.id = kGroundId;
+    road.kind = bot::Kind::ground;
+    road.position = {2.5f, 0.0f, playerZ + 9.0f};
+    road.reachable = Reachable(eye, road.position, playerZ + kAimAhead);
+    _candidates.push_back(road);
 }
 
 int BotPlayer::IndexOf(std::uint64_t id) const {
@@ -172,6 +181,9 @@ void BotPlayer::HandleAiming(long long frame, game::CharacterAim& aim) {
             hitObject ? hitObject->GetComponentInParent<game::Target>() : nullptr;
         const int h = hit ? IndexOf(IdOf(*hit)) : -1;
         if (h == chosen) return Release(frame, aim, target);
+        const bool onGround = hitObject && (!hit || hit->Gender() == game::Gender::ground ||
+                                            hit->Gender() == game::Gender::none);
+        if (target.kind == bot::Kind::ground && onGround) return Release(frame, aim, target);
         // Something else that fits this shot stands in the way: take it, once the chase
         // has had a moment, unless a sad walker is the one that must go.
         if (h >= 0 && !target.sad && Since(_chaseStart) >= _settings.anyFitSeconds) {
@@ -245,9 +257,9 @@ void BotPlayer::Release(long long frame, const game::CharacterAim& aim,
     _phase = Phase::idle;
     _releaseTime = _now;
     ++_shots;
-    _shotIds.push_back(shot.id);
-    static constexpr const char* kNames[] = {"person", "key", "gate", "lava anchor",
-                                             "pop-up target"};
+    if (shot.kind != bot::Kind::ground) _shotIds.push_back(shot.id);
+    static constexpr const char* kNames[] = {"person",      "key",           "gate",
+                                             "lava anchor", "pop-up target", "ground"};
     const bool first = aim.LaunchNumber() == 0;
     engine::Log::Info("bot: shot " + std::to_string(_shots) + " at frame " + std::to_string(frame) +
                       (first ? " (first end)" : " (second end)") + " on a " +

@@ -19,7 +19,9 @@ bool Completes(Kind first, Kind second) {
         // These end the rope themselves; whatever follows starts afresh.
         case Kind::lavaAnchor:
         case Kind::bonus:
-            return true;
+            return second != Kind::ground;
+        case Kind::ground:
+            return false;
     }
     return false;
 }
@@ -38,6 +40,8 @@ int StartRank(Kind kind) {
             return 3;
         case Kind::bonus:
             return 4;
+        case Kind::ground:
+            return -1;
     }
     return -1;
 }
@@ -70,11 +74,24 @@ int ChooseTarget(const std::vector<Candidate>& candidates, const RopeState& rope
 
     if (rope.launchNumber == 1) {
         const Kind first = rope.firstPin.value_or(Kind::person);
-        return Best(
+        const int partner = Best(
             candidates, [first](const Candidate& c) { return Completes(first, c.kind); },
             [&rope](const Candidate& c) {
                 return glm::distance(c.position, rope.firstPinPosition);
             });
+        if (partner >= 0) return partner;
+        // A gate to open or a pool to cross needs a rope of its own and will not wait for a
+        // partner that may never come: spend the waiting end on the ground.
+        const int urgent = Best(
+            candidates,
+            [first](const Candidate& c) {
+                const int rank = StartRank(c.kind);
+                return rank >= 0 && rank <= StartRank(Kind::gate) && !Completes(first, c.kind);
+            },
+            ahead);
+        if (urgent < 0) return -1;
+        return Best(
+            candidates, [](const Candidate& c) { return c.kind == Kind::ground; }, ahead);
     }
     // A new rope: by kind, then nearest ahead.
     return Best(

@@ -91,6 +91,27 @@ TEST(BotChoice, PicksTheRightCandidate) {
         {"a gate before people", {At(Kind::person, 8), At(Kind::gate, 12)}, fresh, 1},
         {"people before a pop-up target", {At(Kind::bonus, 8), At(Kind::person, 12)}, fresh, 1},
         {"a pop-up target when nothing else", {At(Kind::bonus, 8)}, fresh, 0},
+        {"never the ground for a new rope", {At(Kind::ground, 9)}, fresh, -1},
+        {"a lone person's rope waits while only people it cannot reach come",
+         {At(Kind::person, 11, false, false), At(Kind::ground, 9)},
+         Waiting(Kind::person, 10),
+         -1},
+        {"a lone person's rope is let go on the ground when a gate comes",
+         {At(Kind::gate, 20), At(Kind::ground, 9)},
+         Waiting(Kind::person, 10),
+         1},
+        {"... and when a lava anchor comes",
+         {At(Kind::ground, 9), At(Kind::lavaAnchor, 15)},
+         Waiting(Kind::person, 10),
+         0},
+        {"a key's rope waits for its gate rather than let go",
+         {At(Kind::gate, 20), At(Kind::ground, 9)},
+         Waiting(Kind::key, 10),
+         0},
+        {"a rope is let go only where the ground can be hit",
+         {At(Kind::gate, 20), At(Kind::ground, 9, false, false)},
+         Waiting(Kind::person, 10),
+         -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ChooseTarget(c.candidates, c.rope, 0.0f), c.expected) << c.what;
@@ -110,6 +131,8 @@ TEST(BotChoice, WhatCompletesARope) {
     EXPECT_TRUE(Completes(Kind::gate, Kind::key));
     EXPECT_FALSE(Completes(Kind::key, Kind::key));
     EXPECT_FALSE(Completes(Kind::gate, Kind::person));
+    for (const Kind first : {Kind::person, Kind::key, Kind::gate, Kind::lavaAnchor, Kind::bonus})
+        EXPECT_FALSE(Completes(first, Kind::ground)) << "the ground completes nothing";
 }
 
 }  // namespace
