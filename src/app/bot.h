@@ -1,9 +1,9 @@
 #pragma once
 // The built-in player behind --bot. It plays through the same pointer a person uses: each
 // frame it looks at the level (read-only) and decides where the pointer is and whether it
-// is down. It aims closed-loop: while a press is held it moves the pointer by the screen
-// error between the aim point and the wanted target until the aim cast hits the target,
-// then releases. It pairs people into couples, pins sad walkers first, opens gates with
+// is down. It presses where the aim point should land on the wanted target, then, while
+// the press is held, moves the pointer by the screen error between the aim point and the
+// target until the aim cast hits the target, and releases. It pairs people into couples, pins sad walkers first, opens gates with
 // their keys, taps through the flight finale and presses the finish panel's buttons.
 //
 // It uses no randomness, and its only clock is the game's unscaled time, which the headless
