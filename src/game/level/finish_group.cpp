@@ -12,18 +12,12 @@
 #include "scene/world.h"
 #include "sdk/storage_module.h"
 #include "tween/tween.h"
+#include "tween/ui_tweens.h"
 
 namespace game {
 
 namespace {
 constexpr float kFadeSeconds = 0.2f;
-
-engine::TweenHandle FadeTo(engine::CanvasGroup& group, float alpha) {
-    return engine::Tween::To<float>(
-        group, [](engine::Object& o) { return static_cast<engine::CanvasGroup&>(o).Alpha(); },
-        [](engine::Object& o, const float& a) { static_cast<engine::CanvasGroup&>(o).SetAlpha(a); },
-        alpha, kFadeSeconds);
-}
 
 void SetActive(const engine::Handle<engine::GameObject>& h, bool on) {
     if (engine::GameObject* o = h.Get()) o->SetActive(on);
@@ -59,7 +53,7 @@ const engine::TypeInfo& FinishGroup::StaticType() {
 void FinishGroup::Show(bool isWin, int heartsCount) {
     ++_showCount;
     if (engine::Canvas* canvas = _canvas.Get()) canvas->SetEnabled(true);
-    if (engine::CanvasGroup* group = _canvasGroup.Get()) FadeTo(*group, 1.0f);
+    if (engine::CanvasGroup* group = _canvasGroup.Get()) engine::Tween::Fade(*group, 1.0f, kFadeSeconds);
     SetActive(_win, isWin);
 
     if (isWin) {
@@ -109,7 +103,7 @@ void FinishGroup::Hide() {
         close();
         return;
     }
-    FadeTo(*group, 0.0f).OnComplete(close);
+    engine::Tween::Fade(*group, 0.0f, kFadeSeconds).OnComplete(close);
 }
 
 void FinishGroup::Start() {

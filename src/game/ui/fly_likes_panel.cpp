@@ -6,6 +6,7 @@
 #include "scene/world.h"
 #include "tween/ease.h"
 #include "tween/tween.h"
+#include "tween/ui_tweens.h"
 
 namespace game {
 namespace {
@@ -15,23 +16,6 @@ constexpr float kRiseToY = 375.0f;
 constexpr float kRiseSeconds = 1.0f;
 constexpr float kFadeInSeconds = 0.2f;
 constexpr float kFadeOutSeconds = 0.5f;
-
-engine::TweenHandle FadeTo(engine::CanvasGroup& group, float alpha, float seconds) {
-    return engine::Tween::To<float>(
-        group, [](engine::Object& o) { return static_cast<engine::CanvasGroup&>(o).Alpha(); },
-        [](engine::Object& o, const float& a) { static_cast<engine::CanvasGroup&>(o).SetAlpha(a); }, alpha,
-        seconds);
-}
-
-engine::TweenHandle AnchoredYTo(engine::UiRect& rect, float y, float seconds) {
-    return engine::Tween::To<float>(
-        rect, [](engine::Object& o) { return static_cast<engine::UiRect&>(o).AnchoredPosition().y; },
-        [](engine::Object& o, const float& v) {
-            auto& r = static_cast<engine::UiRect&>(o);
-            r.SetAnchoredPosition({r.AnchoredPosition().x, v});
-        },
-        y, seconds);
-}
 
 }  // namespace
 
@@ -65,11 +49,11 @@ engine::Routine FlyLikesPanel::InitializeCr(GenderMerge gm) {
     SelectHeart(gm);
     if (auto* rect = _panelRect.Get()) {
         rect->SetAnchoredPosition(kStartPosition);
-        AnchoredYTo(*rect, kRiseToY, kRiseSeconds).SetEase(engine::Ease::OutQuart);
+        engine::Tween::AnchorPosY(*rect, kRiseToY, kRiseSeconds).SetEase(engine::Ease::OutQuart);
     }
-    if (auto* group = _canvasGroup.Get()) FadeTo(*group, 1.0f, kFadeInSeconds);
+    if (auto* group = _canvasGroup.Get()) engine::Tween::Fade(*group, 1.0f, kFadeInSeconds);
     co_await engine::WaitSeconds(kRiseSeconds);
-    if (auto* group = _canvasGroup.Get()) FadeTo(*group, 0.0f, kFadeOutSeconds);
+    if (auto* group = _canvasGroup.Get()) engine::Tween::Fade(*group, 0.0f, kFadeOutSeconds);
     co_await engine::WaitSeconds(kFadeOutSeconds);
     engine::Destroy(&GetGameObject());
 }
