@@ -1,5 +1,5 @@
 // The bot's pointer: what it does each frame, from what the level shows. The finish panel
-// comes first, then the flight finale, then aiming (bot_aim.cpp).
+// comes first, then the flight finale (bot_fly.cpp), then aiming (bot_aim.cpp).
 #include "app/bot.h"
 
 #include <glm/common.hpp>
@@ -11,10 +11,8 @@
 
 #include "base/screen.h"
 #include "game/aim/character_aim.h"
-#include "game/aim/character_fly.h"
 #include "game/level/finish_group.h"
 #include "loop/time.h"
-#include "physics/rigid_body.h"
 #include "scene/game_object.h"
 #include "scene/world.h"
 #include "ui/button.h"
@@ -69,6 +67,7 @@ void BotPlayer::ResetForScene() {
     _chosen = 0;
     _haveLast = false;
     _panelSeen = -1.0;
+    _tiles.clear();
 }
 
 void BotPlayer::Decide(long long frame) {
@@ -91,7 +90,7 @@ void BotPlayer::Decide(long long frame) {
         _down = false;
         return;
     }
-    if (HandleFlight(*aim)) return;
+    if (HandleFlight(frame, *aim)) return;
     if (aim->IsDead() || !aim->Enabled()) {
         _down = false;
         _phase = Phase::idle;
@@ -159,37 +158,6 @@ bool BotPlayer::HandlePanel() {
     _down = true;
     _buttonPress = _now;
     _buttonPressFrame = engine::Time::FrameCount();
-    return true;
-}
-
-bool BotPlayer::HandleFlight(game::CharacterAim& aim) {
-    const game::CharacterFly* fly = aim.GetGameObject().GetComponent<game::CharacterFly>();
-    const bool flying = fly && fly->Enabled() && (fly->IsInitialized() || !aim.Enabled());
-    if (!flying) {
-        if (_phase == Phase::flight) _phase = Phase::idle;
-        return false;
-    }
-    if (_phase != Phase::flight) {
-        _phase = Phase::flight;
-        _down = false;  // a held aim press ends; the next press is a tap
-        return true;
-    }
-    if (_down) {
-        if (engine::Time::FrameCount() > _lastTapFrame &&
-            Since(_lastTap) >= _settings.buttonHoldSeconds)
-            _down = false;
-        return true;
-    }
-    // Flap as the arc turns down, so that the few taps carry the archer as far as they can.
-    const engine::RigidBody* body = aim.GetGameObject().GetComponent<engine::RigidBody>();
-    const float vy = body ? body->Velocity().y : -1.0f;
-    if (fly->Taps() > 0 && fly->CanTap() && Since(_lastTap) >= _settings.tapIntervalSeconds &&
-        vy < 0.5f) {
-        _position = engine::Screen::Size() * 0.5f;
-        _down = true;
-        _lastTap = _now;
-        _lastTapFrame = engine::Time::FrameCount();
-    }
     return true;
 }
 

@@ -3,8 +3,9 @@
 // frame it looks at the level (read-only) and decides where the pointer is and whether it
 // is down. It presses where the aim point should land on the wanted target, then, while
 // the press is held, moves the pointer by the screen error between the aim point and the
-// target until the aim cast hits the target, and releases. It pairs people into couples, pins sad walkers first, opens gates with
-// their keys, taps through the flight finale and presses the finish panel's buttons.
+// target until the aim cast hits the target, and releases. It pairs people into couples, pins sad
+// walkers first, opens gates with their keys, flaps through the flight finale as far as its taps
+// carry and presses the finish panel's buttons.
 //
 // It uses no randomness, and its only clock is the game's unscaled time, which the headless
 // host advances by fixed frames: the same level and seed give the same game.
@@ -79,6 +80,71 @@ bool Completes(Kind first, Kind second);
 /// to the lower index.
 int ChooseTarget(const std::vector<Candidate>& candidates, const RopeState& rope, float playerZ);
 
+// --- the flight finale (pure, no world) ---------------------------------------------------
+
+/// A multiplier tile as the flight meets it: the stretch of its top face along the road.
+struct Tile {
+    /// Start and end of the top face along +z, world units.
+    float zMin = 0.0f;
+    float zMax = 0.0f;
+    /// Height of the top face, world units.
+    float top = 0.0f;
+    int multiplier = 1;
+};
+
+/// How the game flies the archer; the defaults are the game's own.
+struct FlightRules {
+    /// Downward acceleration, m/s².
+    float gravity = 9.81f;
+    /// Seconds per frame; one physics step runs per frame.
+    float step = 1.0f / 60.0f;
+    /// Seconds of blocked time that must gather after the first tap.
+    float tapBlock = 1.5f;
+    /// Velocity a flap adds at the next physics step, (y, z) in m/s.
+    float boostY = 10.0f;
+    float boostZ = 4.0f;
+    /// A flap cuts the vertical speed to this before its boost, m/s.
+    float maxVy = 10.0f;
+    /// A flap sets the forward speed to the vertical speed held in [minVz, maxVz], m/s.
+    float minVz = 2.0f;
+    float maxVz = 6.0f;
+    /// Seconds after which a flight counts as landing nowhere.
+    float horizon = 120.0f;
+};
+
+/// The flight at the start of a frame, before the frame's physics step.
+struct FlightState {
+    /// Height of the archer's feet and its place along the road, world units.
+    float y = 0.0f;
+    float z = 0.0f;
+    /// Vertical and forward speed, m/s.
+    float vy = 0.0f;
+    float vz = 0.0f;
+    /// Taps left.
+    int taps = 0;
+    /// The wings take a tap now (the block has gathered, or no tap was made yet).
+    bool canTap = true;
+    /// Seconds of blocked time gathered so far.
+    float timer = 0.0f;
+    /// The pointer is down, so the next press needs a frame's release first.
+    bool held = false;
+    /// The archer is still in the springboard, which would launch it again and undo a flap.
+    bool onSpringboard = false;
+};
+
+/// The multiplier of the tile the archer comes down on (0: none, short of the row or past
+/// it) when it spends at most `taps` more taps by the bot's own rule: a press as soon as the
+/// wings take one and the vertical speed is at most FlightRules::maxVy (where a flap loses
+/// nothing of it and gives the most forward speed), unless that flap alone would carry the
+/// archer past the last tile. `tiles` are sorted along +z.
+int LandingMultiplier(const FlightState& state, const std::vector<Tile>& tiles,
+                      const FlightRules& rules, int taps);
+
+/// Whether to press now: the wings take the tap, the bot's rule spends it now, and with it
+/// (and the later ones) the archer comes down on a better tile than with no more taps.
+bool ShouldTap(const FlightState& state, const std::vector<Tile>& tiles,
+               const FlightRules& rules = {});
+
 }  // namespace bot
 
 // --- the player ----------------------------------------------------------------------------
@@ -90,8 +156,6 @@ struct BotSettings {
     float buttonDelaySeconds = 1.0f;
     /// Seconds a button is held down.
     float buttonHoldSeconds = 0.05f;
-    /// Seconds between taps in the flight finale (the wings take 1.5 s to be ready).
-    float tapIntervalSeconds = 1.6f;
     /// Seconds the bot chases one target before it tries another.
     float chaseSeconds = 1.5f;
     /// Seconds after which a hit on any fitting candidate is accepted, not only the chosen.
@@ -121,6 +185,14 @@ class BotPlayer final : public engine::PointerSource {
     int Shots() const { return _shots; }
     /// Button clicks made on the finish panel.
     int Clicks() const { return _clicks; }
+    /// Flaps pressed in flight finales, over all levels.
+    int Taps() const { return _taps; }
+
+    /// A world box, world units.
+    struct Box {
+        glm::vec3 min{0.0f};
+        glm::vec3 max{0.0f};
+    };
 
   private:
     enum class Phase { idle, aiming, panel, flight };
@@ -128,7 +200,8 @@ class BotPlayer final : public engine::PointerSource {
     void ResetForScene();
     void Decide(long long frame);
     bool HandlePanel();
-    bool HandleFlight(game::CharacterAim& aim);
+    bool HandleFlight(long long frame, game::CharacterAim& aim);
+    void ReadTiles(const glm::vec3& archer);
     void HandleAiming(long long frame, game::CharacterAim& aim);
     void Gather(const game::CharacterAim& aim);
     void Steer(const game::CharacterAim& aim, const bot::Candidate& target);
@@ -179,13 +252,14 @@ class BotPlayer final : public engine::PointerSource {
     double _panelSeen = -1.0;  // negative: no panel up
     double _buttonPress = 0.0;
     long long _buttonPressFrame = 0;
-    double _lastTap = -1e9;
-    long long _lastTapFrame = 0;
+    std::vector<bot::Tile> _tiles;  // the finale's row, read as the flight starts
+    std::vector<Box> _springboards;
     std::vector<engine::ControlHit> _hits;  // reused raycast buffer
     std::vector<engine::Button*> _buttons;  // reused scan buffer
 
     int _shots = 0;
     int _clicks = 0;
+    int _taps = 0;
 };
 
 }  // namespace heartstring

@@ -11,7 +11,9 @@
 #include "game/aim/character_aim.h"
 #include "game/aim/character_fly.h"
 #include "game/level/finish_group.h"
+#include "game/objects/heart_mulitplayer.h"
 #include "save/save_file.h"
+#include "scene/resources.h"
 #include "scene/world.h"
 #include "sdk/global_constants.h"
 #include "sdk/storage_module.h"
@@ -29,7 +31,7 @@ struct BotGame {
     std::shared_ptr<BotPlayer> bot;
 
     explicit BotGame(std::uint64_t seed = 1, const heartstring::BotSettings& settings = {},
-                     int level = 1, bool withBot = true)
+                     int level = 1, bool withBot = true, int entryFrames = 200)
         : bot(std::make_shared<BotPlayer>(settings)) {
         heartstring::HostSettings hostSettings;
         hostSettings.seed = seed;
@@ -40,7 +42,7 @@ struct BotGame {
             EXPECT_TRUE(save && save->Save(GlobalConstants::CurrentLevel, level) && save->Sync());
         }
         EXPECT_TRUE(host->LoadFirstScene());
-        host->Step(200);
+        host->Step(entryFrames);
     }
     game::FinishGroup* Panel() const {
         const auto panels = engine::FindObjectsOfType<game::FinishGroup>();
@@ -100,21 +102,51 @@ TEST(BotPlay, PinsTheSadWalkerBeforeItArrives) {
     }
 }
 
-TEST(BotPlay, TapsThroughTheFlight) {
-    BotGame game;
-    const auto aims = engine::FindObjectsOfType<game::CharacterAim>();
-    ASSERT_FALSE(aims.empty());
-    game::CharacterAim& aim = *aims.front();
-    game::CharacterFly* fly = aim.GetGameObject().GetComponent<game::CharacterFly>();
-    ASSERT_NE(fly, nullptr);
-    // 30 hearts: three flaps, the bot spends them as the arc turns down.
-    StorageModule::SetValue<int>(GlobalConstants::HeartsInLevel, 30);
-    aim.ActivateFly();
-    ASSERT_EQ(fly->Taps(), 3);
-    game.host->Step(30);  // the launch climbs for about a second
-    EXPECT_EQ(fly->Taps(), 3) << "no flap while the launch still climbs";
-    game.host->Step(60 * 6);
-    EXPECT_EQ(fly->Taps(), 0);
+// The finale's springboard and tile row, placed on the road `ahead` units in front of the
+// archer, as a level ends.
+void PlaceFinale(game::CharacterAim& aim, float ahead) {
+    const engine::Template* finale = engine::Resources::LoadTemplate("Templates/Finale");
+    ASSERT_NE(finale, nullptr);
+    engine::GameObject* placed = engine::Instantiate(*finale);
+    ASSERT_NE(placed, nullptr);
+    glm::vec3 at = aim.GetNode().Position();
+    at.y = 0.0f;
+    at.z += ahead;
+    placed->GetNode().SetPosition(at);
+}
+
+TEST(BotPlay, FliesAsFarAsItsTapsCarryAndGoesOn) {
+    // Taps at the launch and as soon as the wings take them again: 30 hearts' three taps
+    // bring the archer down some 70 units on, on the x9 tile.
+    const struct { int hearts, multiplier; } cases[] = {{0, 1}, {30, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hearts);
+        BotGame game(1, {}, 1, true, 1);  // placed before the archer comes down and walks
+        const auto aims = engine::FindObjectsOfType<game::CharacterAim>();
+        ASSERT_FALSE(aims.empty());
+        game::CharacterAim& aim = *aims.front();
+        game::CharacterFly* fly = aim.GetGameObject().GetComponent<game::CharacterFly>();
+        ASSERT_NE(fly, nullptr);
+        PlaceFinale(aim, 3.0f);
+        StorageModule::SetValue<int>(GlobalConstants::HeartsInLevel, c.hearts);
+        for (int i = 0; i < 600 && !fly->IsInitialized(); ++i) game.host->Step();
+        ASSERT_TRUE(fly->IsInitialized()) << "the archer never reached the springboard";
+        int landed = 0;
+        for (int i = 0; i < 60 * 15 && !landed; ++i) {
+            game.host->Step();
+            for (const auto* tile : engine::FindObjectsOfType<game::HeartMulitplayer>())
+                if (tile->IsLanded()) landed = tile->Multiplier();
+        }
+        EXPECT_EQ(landed, c.multiplier);
+        EXPECT_EQ(fly->Taps(), 0);
+        EXPECT_EQ(game.bot->Taps(), c.hearts / 10);
+        // Couples the bot made on the way may still merge in flight and count.
+        const int hearts = StorageModule::GetValue<int>(GlobalConstants::HeartsInLevel, 0);
+        EXPECT_EQ(StorageModule::GetValue<int>("money", 0), hearts * c.multiplier);
+        EXPECT_TRUE(game.StepUntilReload(60 * 5));
+        // The panel offers the next level, and the bot takes it.
+        EXPECT_EQ(StorageModule::GetValue<int>(GlobalConstants::CurrentLevel, 1), 2);
+    }
 }
 
 // Where the archer is, what it holds, and the hearts, every second of a run.

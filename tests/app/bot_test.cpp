@@ -9,8 +9,12 @@ namespace {
 using heartstring::bot::Candidate;
 using heartstring::bot::ChooseTarget;
 using heartstring::bot::Completes;
+using heartstring::bot::FlightState;
 using heartstring::bot::Kind;
+using heartstring::bot::LandingMultiplier;
 using heartstring::bot::RopeState;
+using heartstring::bot::ShouldTap;
+using heartstring::bot::Tile;
 
 Candidate At(Kind kind, float z, bool sad = false, bool reachable = true, float x = 0.0f) {
     Candidate c;
@@ -133,6 +137,80 @@ TEST(BotChoice, WhatCompletesARope) {
     EXPECT_FALSE(Completes(Kind::gate, Kind::person));
     for (const Kind first : {Kind::person, Kind::key, Kind::gate, Kind::lavaAnchor, Kind::bonus})
         EXPECT_FALSE(Completes(first, Kind::ground)) << "the ground completes nothing";
+}
+
+// The finale's row with its springboard at z = 0: 50 tiles x1, x3, ... of 16 units each,
+// the first from 2 to 18, their tops 0.3 above the road.
+std::vector<Tile> Row() {
+    std::vector<Tile> tiles;
+    for (int i = 0; i < 50; ++i)
+        tiles.push_back({2.0f + 16.0f * i, 18.0f + 16.0f * i, 0.3f, 2 * i + 1});
+    return tiles;
+}
+
+// The archer at the springboard's launch: 10 m/s up, 2 forward.
+FlightState Launch(int taps) {
+    FlightState s;
+    s.vy = 10.0f;
+    s.vz = 2.0f;
+    s.taps = taps;
+    return s;
+}
+
+FlightState In(float y, float z, float vy, float vz, int taps = 1) {
+    FlightState s;
+    s.y = y;
+    s.z = z;
+    s.vy = vy;
+    s.vz = vz;
+    s.taps = taps;
+    s.timer = 1.5f;  // the first tap's block is behind
+    return s;
+}
+
+TEST(BotFlight, TapsWhenAFlapCarriesToABetterTile) {
+    FlightState blocked = In(6, 30, 2, 6);
+    blocked.canTap = false;
+    blocked.timer = 0.5f;
+    FlightState held = In(6, 30, 2, 6);
+    held.held = true;
+    FlightState inSpringboard = Launch(1);
+    inSpringboard.onSpringboard = true;
+    const struct {
+        const char* what;
+        FlightState state;
+        bool tap;
+    } cases[] = {
+        {"at the launch, at once", Launch(1), true},
+        {"no taps left", Launch(0), false},
+        {"still in the springboard, which would launch it again", inSpringboard, false},
+        {"climbing faster than a flap keeps: it waits", In(8, 30, 14, 10), false},
+        {"just under the speed a flap keeps", In(8, 30, 9.5f, 10), true},
+        {"at the top of an arc", In(8, 40, 0, 6), true},
+        {"... unless it comes down on the same tile all the same", In(8, 30, 0, 6), false},
+        {"on the way down", In(4, 30, -6, 6), true},
+        {"the wings are blocked: the press would be lost", blocked, false},
+        {"the last press is still down", held, false},
+        {"just above a tile, too low for a flap to reach the next one", In(0.5f, 10, -8, 6), false},
+        {"... but near its end it reaches the next one", In(0.5f, 16.5f, -8, 6), true},
+        {"short of the row, a flap carries onto it", In(1, -6, -2, 2), true},
+        {"a flap would carry past the last tile", In(5, 792, 0, 6), false},
+        {"... one farther back still lands on the row", In(5, 776, 0, 6), true},
+    };
+    const std::vector<Tile> row = Row();
+    for (const auto& c : cases) EXPECT_EQ(ShouldTap(c.state, row), c.tap) << c.what;
+}
+
+TEST(BotFlight, EveryTapCarriesTheArcherFarther) {
+    // Taps at once, then as soon as the block has gathered and each climb has slowed to
+    // 10 m/s: from the launch the archer comes down about 4, 40, 52, 71 and 86 units on.
+    const std::vector<Tile> row = Row();
+    const int expected[] = {1, 5, 7, 9, 11};
+    for (int taps = 0; taps < 5; ++taps)
+        EXPECT_EQ(LandingMultiplier(Launch(taps), row, {}, taps), expected[taps]) << taps;
+    // More taps than the row has room for: it comes down on the row all the same.
+    EXPECT_GT(LandingMultiplier(Launch(200), row, {}, 200), 80);
+    EXPECT_EQ(LandingMultiplier(Launch(3), {}, {}, 3), 0) << "no row, no tile";
 }
 
 }  // namespace
