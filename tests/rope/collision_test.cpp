@@ -19,7 +19,8 @@ enum class Obstacle { Plate, Bar };
 struct CollisionCase {
     const char* name;
     Obstacle obstacle;
-    float speed;  // m/s
+    float speed;               // m/s
+    float resolution = 10.0f;  // particles per m
 };
 
 class CollisionTest : public RopeTest, public ::testing::WithParamInterface<CollisionCase> {
@@ -29,11 +30,14 @@ class CollisionTest : public RopeTest, public ::testing::WithParamInterface<Coll
     // so that the rope's middle must drape over it.
     // Answers the largest winding of the rope round the obstacle over the whole run (see
     // Winding): below zero while the rope stays on top of it.
-    float DragOver(float speed, engine::RopeActor*& rope) {
+    float DragOver(float speed, engine::RopeActor*& rope, float resolution = 10.0f) {
         engine::RopeBlueprint bp;
         bp.restLength = 3.0f;
         bp.radius = 0.01f;
-        bp.resolution = 10.0f;  // 10 cm between particles: five times the obstacle's thickness
+        // At 10 per m, 10 cm between particles: five times the obstacle's thickness. A
+        // finer rope folds more sharply round the bar, and its light particles are flung on
+        // harder past the fold.
+        bp.resolution = resolution;
         engine::RopeCollider* left = Anchor("Left", {-1, 2, 0});
         engine::RopeCollider* right = Anchor("Right", {1, 2, 0});
         rope = Rope(left, right, bp);
@@ -94,7 +98,7 @@ TEST_P(CollisionTest, RopeDrapesOverAThinColliderInsteadOfPassingIt) {
     const CollisionCase& k = GetParam();
     Build(k.obstacle);
     engine::RopeActor* rope = nullptr;
-    const float winding = DragOver(k.speed, rope);
+    const float winding = DragOver(k.speed, rope, k.resolution);
     // Never through the obstacle; at the end resting on its top (the rope's axis one rope
     // radius above it, give or take where the particles lie).
     EXPECT_LT(winding, 0.0f) << "the rope passed the obstacle";
@@ -110,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(Ropes, CollisionTest,
                                            CollisionCase{"BarAt5", Obstacle::Bar, 5},
                                            CollisionCase{"BarAt15", Obstacle::Bar, 15},
                                            CollisionCase{"BarAt25", Obstacle::Bar, 25},
-                                           CollisionCase{"BarAt35", Obstacle::Bar, 35}),
+                                           CollisionCase{"BarAt35", Obstacle::Bar, 35},
+                                           CollisionCase{"FineRopeOnBarAt35", Obstacle::Bar, 35,
+                                                         20}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using PhaseTest = CollisionTest;

@@ -104,7 +104,8 @@ void FindContacts(RopeState& s, float radius) {
     }
 }
 
-void ResolveContacts(RopeState& s, BodyProxies& proxies, float radius, float friction, float h) {
+float ResolveContacts(RopeState& s, BodyProxies& proxies, float radius, float friction, float h) {
+    float deepest = 0.0f;
     for (const RopeContact& c : s.contacts) {
         const RopeShape& shape = s.shapes[static_cast<std::size_t>(c.shape)];
         BodyProxy* body = shape.proxy >= 0 ? &proxies[shape.proxy] : nullptr;
@@ -127,6 +128,7 @@ void ResolveContacts(RopeState& s, BodyProxies& proxies, float radius, float fri
         if (depth <= 0.0f) continue;
         const glm::vec3 point = s.position[i] + (s.position[i + 1] - s.position[i]) * t;
         if (!Shift(s, i, t, normal, depth, body, point, h)) continue;
+        deepest = std::max(deepest, depth);
         if (friction <= 0.0f) continue;
 
         // Friction: take back the sliding along the surface, up to friction times the push.
@@ -140,6 +142,7 @@ void ResolveContacts(RopeState& s, BodyProxies& proxies, float radius, float fri
         if (length < 1e-9f) continue;
         Shift(s, i, t, -slide / length, std::min(length, friction * depth), body, after, h);
     }
+    return deepest;
 }
 
 }  // namespace engine::detail

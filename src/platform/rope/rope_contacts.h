@@ -19,7 +19,8 @@ struct RopeState;
 /// Finds the contacts of this substep; `radius` is the rope's, in m.
 void FindContacts(RopeState& s, float radius);
 /// Pushes the segments out of the planes of their contacts, with friction; bodies that the
-/// rope may move take their share. `h` is the substep length in seconds.
-void ResolveContacts(RopeState& s, BodyProxies& proxies, float radius, float friction, float h);
+/// rope may move take their share. `h` is the substep length in seconds. Answers the
+/// deepest push it made, in m.
+float ResolveContacts(RopeState& s, BodyProxies& proxies, float radius, float friction, float h);
 
 }  // namespace engine::detail

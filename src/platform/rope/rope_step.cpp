@@ -22,6 +22,11 @@ namespace engine::detail {
 namespace {
 
 constexpr int kContactPasses = 4;
+// Contacts that pushed the rope deeper than this share of its spacing have undone part of
+// the chain solve: the chain is solved again and they are resolved again, up to this many
+// more times.
+constexpr float kContactsSettled = 0.01f;
+constexpr int kContactRounds = 6;
 // A rope found longer than this share beyond its rest length is given the extra length.
 constexpr float kGive = 0.05f;
 constexpr int kChainPasses = 3;
@@ -197,13 +202,27 @@ void RopeSubstep(RopeState& s, const RopeBlueprint& blueprint, const StepSetting
 
     // One pass, and another while the error it met was too large for one linearised pass
     // to have mended (a fast end, an end that jumped).
+    const float compliance = blueprint.stretchCompliance / (h * h);
     for (int pass = 0; pass < kChainPasses; ++pass)
-        if (!SolveChain(s, proxies, blueprint.stretchCompliance / (h * h), h)) break;
+        if (!SolveChain(s, proxies, compliance, h)) break;
     FindContacts(s, blueprint.radius);
-    // A few passes: where two segments meet round a thin shape their contacts push the
-    // shared node opposite ways, and one pass leaves the second one's push on top.
-    for (int pass = 0; pass < kContactPasses; ++pass)
-        ResolveContacts(s, proxies, blueprint.radius, blueprint.friction, h);
+    // A fold caught on a thin bar while the rope's legs fly on is held back by its contacts
+    // alone; the chain, solved before them, no longer holds, and the next substep's solve
+    // would drag the fold through the bar. So while the contacts push hard, the chain is
+    // solved again with the fold held where they put it, and they are resolved again: a
+    // rope at rest on something takes one round, and a few long substeps keep a rope slung
+    // onto a bar at the game's speeds on it.
+    const float settled = kContactsSettled * blueprint.Spacing();
+    for (int round = 0; round <= kContactRounds; ++round) {
+        if (round > 0) SolveChain(s, proxies, compliance, h);
+        // A few passes: where two segments meet round a thin shape their contacts push the
+        // shared node opposite ways, and one pass leaves the second one's push on top.
+        float deepest = 0.0f;
+        for (int pass = 0; pass < kContactPasses; ++pass)
+            deepest = std::max(
+                deepest, ResolveContacts(s, proxies, blueprint.radius, blueprint.friction, h));
+        if (deepest <= settled) break;
+    }
 
     const float perSecond = 1.0f / h;
     for (int i = 0; i < n; ++i) s.velocity[i] = (s.position[i] - s.previous[i]) * perSecond;

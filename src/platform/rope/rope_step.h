@@ -4,8 +4,8 @@
 //                   the length change planned over the step
 //   RopeSubstep     each substep (after the body proxies have moved on): the cursor's
 //                   change, prediction with gravity and damping, the ends, the chain
-//                   solved directly, contacts found along the moves and resolved,
-//                   velocities from the moves
+//                   solved directly, contacts found along the moves and resolved (the
+//                   chain solved again while they push hard), velocities from the moves
 //   EndRopeStep     a rope whose numbers broke is laid out afresh
 #include <glm/vec3.hpp>
 #include <vector>
