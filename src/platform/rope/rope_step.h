@@ -25,7 +25,7 @@ struct RopeState;
 struct StepSettings {
     /// Length of the fixed step, s, and the substeps within it.
     float seconds = 1.0f / 60.0f;
-    int substeps = 12;
+    int substeps = 4;
     /// m/s².
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 };

@@ -38,8 +38,9 @@ RopeCollider* EndOf(const Handle<RopeCollider>& handle) {
 RopeSystem::RopeSystem(World& world, const RopeSystemSettings& settings)
     : _world(world), _settings(settings), _proxies(std::make_unique<detail::BodyProxies>()) {
     if (_settings.substeps < 1) {
-        Log::Error("RopeSystem: at least one substep is needed; 12 are used");
-        _settings.substeps = 12;
+        Log::Error("RopeSystem: at least one substep is needed; " +
+                   std::to_string(RopeSystemSettings().substeps) + " are used");
+        _settings.substeps = RopeSystemSettings().substeps;
     }
     if (For(world))
         Log::Error("RopeSystem: this world has a rope system already; the newer one is used");
