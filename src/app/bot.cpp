@@ -68,6 +68,8 @@ void BotPlayer::ResetForScene() {
     _haveLast = false;
     _panelSeen = -1.0;
     _tiles.clear();
+    _springboardZ.reset();
+    _springboardLook = -1000;
 }
 
 void BotPlayer::Decide(long long frame) {

@@ -65,6 +65,9 @@ struct RopeState {
     /// The kind and place of what the waiting rope holds, when launchNumber is 1.
     std::optional<Kind> firstPin;
     glm::vec3 firstPinPosition{0.0f};
+    /// The springboard is close ahead: a rope still held by the archer when it takes off
+    /// would drag it back in flight, so no rope is left waiting.
+    bool finaleNear = false;
 };
 
 /// Whether a rope that holds `first` gains anything by pinning `second` with its other end.
@@ -76,8 +79,9 @@ bool Completes(Kind first, Kind second);
 /// in this order, a lava anchor, a key, a gate, the nearest person, a pop-up target. A
 /// waiting rope with no partner in sight shoots nothing but sad people, unless a lava anchor,
 /// key or gate it cannot complete is in sight: then its end goes to the ground, so that
-/// the next shot starts a rope for that. Unreachable candidates are never chosen. Ties go
-/// to the lower index.
+/// the next shot starts a rope for that. Near the finale no rope starts but at a sad person
+/// or at what ends a rope itself, and a waiting rope with no partner in sight goes to the
+/// ground. Unreachable candidates are never chosen. Ties go to the lower index.
 int ChooseTarget(const std::vector<Candidate>& candidates, const RopeState& rope, float playerZ);
 
 // --- the flight finale (pure, no world) ---------------------------------------------------
@@ -166,6 +170,8 @@ struct BotSettings {
     float maxAhead = 28.0f;
     /// Targets nearer than this ahead of the archer (or behind it) are ignored, world units.
     float minAhead = 1.0f;
+    /// Within this distance before the springboard no rope is left waiting, world units.
+    float finaleNear = 15.0f;
     /// Press where the aim point lands on the target at once; off, every aim starts from a
     /// fixed spot and is steered there.
     bool pressTowardTarget = true;
@@ -254,6 +260,8 @@ class BotPlayer final : public engine::PointerSource {
     long long _buttonPressFrame = 0;
     std::vector<bot::Tile> _tiles;  // the finale's row, read as the flight starts
     std::vector<Box> _springboards;
+    std::optional<float> _springboardZ;     // where this level's springboard stands, once seen
+    long long _springboardLook = -1000;     // frame of the last look for it
     std::vector<engine::ControlHit> _hits;  // reused raycast buffer
     std::vector<engine::Button*> _buttons;  // reused scan buffer
 

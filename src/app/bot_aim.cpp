@@ -14,6 +14,7 @@
 #include "game/aim/character_aim.h"
 #include "game/objects/animation_to_ragdoll.h"
 #include "game/objects/target.h"
+#include "game/objects/trampline.h"
 #include "physics/raycast_hit.h"
 #include "physics/rigid_body.h"
 #include "scene/game_object.h"
@@ -137,6 +138,16 @@ void BotPlayer::HandleAiming(long long frame, game::CharacterAim& aim) {
         rope.firstPinPosition = _firstPinPosition;
     }
     const float playerZ = aim.GetNode().Position().z;
+    // The level's springboard, looked for about once a second until it is found (the
+    // generated level builds its finale as it goes).
+    if (!_springboardZ && frame - _springboardLook >= 60) {
+        _springboardLook = frame;
+        for (const game::Trampline* t : engine::FindObjectsOfType<game::Trampline>())
+            if (const float z = t->GetNode().Position().z;
+                t->GetGameObject().ActiveInHierarchy() && z > playerZ)
+                _springboardZ = std::min(z, _springboardZ.value_or(z));
+    }
+    rope.finaleNear = _springboardZ && *_springboardZ - playerZ < _settings.finaleNear;
 
     if (_phase != Phase::aiming) {
         _down = false;

@@ -80,6 +80,8 @@ int ChooseTarget(const std::vector<Candidate>& candidates, const RopeState& rope
                 return glm::distance(c.position, rope.firstPinPosition);
             });
         if (partner >= 0) return partner;
+        const auto ground = [](const Candidate& c) { return c.kind == Kind::ground; };
+        if (rope.finaleNear) return Best(candidates, ground, ahead);
         // A gate to open or a pool to cross needs a rope of its own and will not wait for a
         // partner that may never come: spend the waiting end on the ground.
         const int urgent = Best(
@@ -90,12 +92,16 @@ int ChooseTarget(const std::vector<Candidate>& candidates, const RopeState& rope
             },
             ahead);
         if (urgent < 0) return -1;
-        return Best(
-            candidates, [](const Candidate& c) { return c.kind == Kind::ground; }, ahead);
+        return Best(candidates, ground, ahead);
     }
-    // A new rope: by kind, then nearest ahead.
+    // A new rope: by kind, then nearest ahead; near the finale only one that ends itself.
+    const bool near = rope.finaleNear;
     return Best(
-        candidates, [](const Candidate& c) { return StartRank(c.kind) >= 0; },
+        candidates,
+        [near](const Candidate& c) {
+            return StartRank(c.kind) >= 0 &&
+                   (!near || c.kind == Kind::lavaAnchor || c.kind == Kind::bonus);
+        },
         [&ahead](const Candidate& c) { return StartRank(c.kind) * 1000.0f + ahead(c); });
 }
 

@@ -33,6 +33,11 @@ RopeState Waiting(Kind first, float z) {
     return r;
 }
 
+RopeState NearFinale(RopeState r) {
+    r.finaleNear = true;
+    return r;
+}
+
 TEST(BotChoice, PicksTheRightCandidate) {
     const RopeState fresh;
     const struct {
@@ -116,6 +121,23 @@ TEST(BotChoice, PicksTheRightCandidate) {
          {At(Kind::gate, 20), At(Kind::ground, 9, false, false)},
          Waiting(Kind::person, 10),
          -1},
+        {"near the finale no rope starts at a person",
+         {At(Kind::person, 8), At(Kind::gate, 12)},
+         NearFinale(fresh),
+         -1},
+        {"... but a sad walker is still pinned", {At(Kind::person, 8, true)}, NearFinale(fresh), 0},
+        {"... and a pop-up target still pays",
+         {At(Kind::person, 8), At(Kind::bonus, 12)},
+         NearFinale(fresh),
+         1},
+        {"near the finale a waiting rope still takes a partner",
+         {At(Kind::ground, 9), At(Kind::person, 12)},
+         NearFinale(Waiting(Kind::person, 10)),
+         1},
+        {"... and with none in sight goes to the ground",
+         {At(Kind::ground, 9), At(Kind::key, 12)},
+         NearFinale(Waiting(Kind::person, 10)),
+         0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ChooseTarget(c.candidates, c.rope, 0.0f), c.expected) << c.what;
