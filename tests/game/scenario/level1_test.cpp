@@ -6,17 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "app/headless_host.h"
 #include "base/log.h"
-#include "camera/camera.h"
 #include "game/aim/character_aim.h"
 #include "game/aim/rope_pair.h"
 #include "game/level/finish_group.h"
@@ -27,124 +20,15 @@
 #include "scene/node.h"
 #include "scene/world.h"
 #include "sdk/storage_module.h"
+#include "scenario_fixture.h"
 #include "ui/button.h"
 
 namespace {
 
 using LumetraSDK::StorageModule;
-
-constexpr int kFps = 60;
-
-// Subscribes a test's own handler to a static event for the length of the test.
-template <class... Args>
-class Listen {
-  public:
-    Listen(engine::StaticEvent<Args...>& event, std::function<void(Args...)> fn)
-        : _event(event), _id(event.Add(std::move(fn))) {}
-    ~Listen() { _event.Remove(_id); }
-
-  private:
-    engine::StaticEvent<Args...>& _event;
-    int _id;
-};
-
-class LevelScenario : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        saveDir =
-            std::filesystem::temp_directory_path() /
-            (std::string("heartstring_scenario_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(saveDir);
-    }
-    void TearDown() override {
-        host.reset();
-        std::filesystem::remove_all(saveDir);
-    }
-
-    /// The game on its own resources, level n stored before the scene starts.
-    void Start(int n) {
-        heartstring::HostSettings settings;
-        settings.saveDir = saveDir.string();
-        host = std::make_unique<heartstring::HeadlessHost>(settings);
-        ASSERT_TRUE(host->LoadFirstScene());
-        StorageModule::SetValue<int>("current_level", n);
-        host->Step(1);
-        aim = host->GetWorld().FindObjectsOfType<game::CharacterAim>().at(0);
-        panel = host->GetWorld().FindObjectsOfType<game::FinishGroup>().at(0);
-    }
-    /// Steps until `done` holds, at most `frames` frames; answers whether it came.
-    bool StepUntil(const std::function<bool()>& done, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            host->Step(1);
-        }
-        return done();
-    }
-    /// The character named `name` of the built level, nearest the archer along +z first.
-    engine::GameObject* Character(const std::string& name, int nth = 0) {
-        engine::GameObject* level = host->GetWorld().Find("LevelController");
-        engine::Node* characters = level ? level->GetNode().Child(0)->Find("Characters") : nullptr;
-        if (!characters) return nullptr;
-        for (engine::Node* c : characters->Children())
-            if (c->Owner().Name() == name && nth-- == 0) return &c->Owner();
-        return nullptr;
-    }
-    bool AimHits(const engine::GameObject& character) const {
-        if (!aim->HasHookAttachment()) return false;
-        engine::GameObject* hit = aim->HookAttachment().GetGameObject();
-        game::Target* target = hit ? hit->GetComponentInParent<game::Target>() : nullptr;
-        return target && &target->GetGameObject() == &character;
-    }
-    /// Presses, drags until the aim cast is on `character`'s body, then releases. The drag
-    /// is closed-loop: each frame the pointer moves by part of the screen distance between
-    /// the aim point and the character's chest, as a player's finger would.
-    bool ShootAt(const engine::GameObject& character) {
-        glm::vec2 pointer{360.0f, 420.0f};
-        host->Pointer().At(host->Frame() + 1, true, pointer);
-        host->Step(1);
-        for (int i = 0; i < 240; ++i) {
-            const engine::Camera* camera = engine::Camera::Main();
-            engine::Node* aimPoint = aim->AimPoint();
-            if (!camera || !aimPoint) return false;
-            if (i > 0 && AimHits(character)) {
-                host->Pointer().At(host->Frame() + 1, false, pointer);
-                host->Step(1);
-                return true;
-            }
-            const glm::vec3 chest = character.GetNode().Position() + glm::vec3(0.0f, 1.1f, 0.0f);
-            const glm::vec3 want = camera->WorldToScreenPoint(chest);
-            const glm::vec3 have = camera->WorldToScreenPoint(aimPoint->Position());
-            pointer += 0.2f * (glm::vec2(want) - glm::vec2(have));
-            host->Pointer().At(host->Frame() + 1, true, pointer);
-            host->Step(1);
-        }
-        host->Pointer().At(host->Frame() + 1, false, pointer);
-        host->Step(1);
-        return false;
-    }
-    std::vector<nlohmann::ordered_json> Events(const std::string& event) const {
-        std::vector<nlohmann::ordered_json> out;
-        std::ifstream in(saveDir / "analytics.ndjson");
-        for (std::string line; std::getline(in, line);) {
-            auto j = nlohmann::ordered_json::parse(line, nullptr, false);
-            if (!j.is_discarded() && j["event"] == event) out.push_back(j);
-        }
-        return out;
-    }
-    int LivePanels() {
-        return static_cast<int>(host->GetWorld().FindObjectsOfType<game::FlyLikesPanel>().size());
-    }
-    bool PageShown(const char* name) {
-        engine::Node* page = panel->GetNode().Find(name);
-        return page && page->Owner().ActiveInHierarchy();
-    }
-
-    std::filesystem::path saveDir;
-    std::unique_ptr<heartstring::HeadlessHost> host;
-    game::CharacterAim* aim = nullptr;
-    game::FinishGroup* panel = nullptr;
-};
+using scenario::kFps;
+using scenario::LevelScenario;
+using scenario::Listen;
 
 TEST_F(LevelScenario, FirstRunReportsTheStartOfLevelOne) {
     Start(1);
@@ -237,10 +121,10 @@ TEST_F(LevelScenario, ASadCharacterWalkingIntoTheArcherLosesTheLevelAndRestartRe
     EXPECT_EQ(params["level_number"], 2);
     EXPECT_EQ(params["result"], "lose");
     // Seconds since the scene started, and the share of the way from the landing spot to
-    // the level's finish point (20 + 95 along z).
+    // the level's finish point (20 + 200 along z).
     const double seconds = static_cast<double>(deathFrame - startFrame) / kFps;
     EXPECT_NEAR(params["time"].get<double>(), std::floor(seconds), 1.0);
-    const double expected = (deathZ - landedZ) / (115.0 - landedZ);
+    const double expected = (deathZ - landedZ) / (220.0 - landedZ);
     EXPECT_GT(params["progress"].get<double>(), 0.0);
     EXPECT_NEAR(params["progress"].get<double>(), expected, 0.03);
 
