@@ -114,6 +114,8 @@ struct FlightRules {
     float maxVz = 6.0f;
     /// Seconds after which a flight counts as landing nowhere.
     float horizon = 120.0f;
+    /// How far the archer's feet reach along the road from its middle, world units.
+    float edge = 0.5f;
 };
 
 /// The flight at the start of a frame, before the frame's physics step.
@@ -136,16 +138,30 @@ struct FlightState {
     bool onSpringboard = false;
 };
 
-/// The multiplier of the tile the archer comes down on (0: none, short of the row or past
-/// it) when it spends at most `taps` more taps by the bot's own rule: a press as soon as the
-/// wings take one and the vertical speed is at most FlightRules::maxVy (where a flap loses
-/// nothing of it and gives the most forward speed), unless that flap alone would carry the
-/// archer past the last tile. `tiles` are sorted along +z.
-int LandingMultiplier(const FlightState& state, const std::vector<Tile>& tiles,
-                      const FlightRules& rules, int taps);
+/// Where the archer comes down.
+struct Landing {
+    /// Along the road, world units.
+    float z = 0.0f;
+    /// The tile under the archer's middle; 0 for none.
+    int multiplier = 0;
+    /// The archer's feet rest on that tile alone: clear of a seam and of the row's ends.
+    bool clear = false;
+    /// The least it may count for: the lower multiplier at a seam, 0 at the row's ends.
+    int worst = 0;
+};
+
+/// Where the archer comes down when it spends at most `taps` more taps by the bot's own
+/// rule: a press as soon as the wings take one and the vertical speed is at most
+/// FlightRules::maxVy (where a flap loses nothing of it and gives the most forward speed),
+/// unless that flap alone would carry the archer past the last tile. `tiles` are sorted
+/// along +z and touch one another.
+Landing PredictLanding(const FlightState& state, const std::vector<Tile>& tiles,
+                       const FlightRules& rules, int taps);
 
 /// Whether to press now: the wings take the tap, the bot's rule spends it now, and with it
-/// (and the later ones) the archer comes down on a better tile than with no more taps.
+/// (and the later ones) the archer comes down on a better tile than with no more taps; a
+/// tap that would bring it down on a seam waits for a frame that lands clear of it, as long
+/// as that costs no tile.
 bool ShouldTap(const FlightState& state, const std::vector<Tile>& tiles,
                const FlightRules& rules = {});
 

@@ -66,11 +66,28 @@ struct Sim {
     float pendingZ = 0.0f;
 };
 
+// Where the archer comes down at `z`: its feet reach `edge` either way, so it touches
+// two tiles near a seam (and may count on either), or none near the row's ends.
+Landing LandAt(const std::vector<Tile>& tiles, float z, float edge) {
+    const Tile* t = TileAt(tiles, z);
+    const Tile* back = TileAt(tiles, z - edge);
+    const Tile* front = TileAt(tiles, z + edge);
+    Landing l;
+    l.z = z;
+    l.multiplier = t ? t->multiplier : 0;
+    l.clear = t && back == t && front == t;
+    l.worst =
+        l.clear
+            ? l.multiplier
+            : std::min({l.multiplier, back ? back->multiplier : 0, front ? front->multiplier : 0});
+    return l;
+}
+
 // One frame of the game, with or without a press at its start: the physics step, then the
 // wings' update (the tap, the block). Returns true when the step brought the archer down,
-// with the multiplier it came down on in `landed`.
+// with where in `landed`.
 bool Frame(Sim& m, bool press, const std::vector<Tile>& tiles, float highest, const FlightRules& r,
-           int& landed) {
+           Landing& landed) {
     FlightState& s = m.s;
     s.vy += m.pendingY - r.gravity * r.step;
     s.vz += m.pendingZ;
@@ -80,7 +97,7 @@ bool Frame(Sim& m, bool press, const std::vector<Tile>& tiles, float highest, co
     if (s.vy < 0.0f && s.y <= highest) {
         const Tile* t = TileAt(tiles, s.z);
         if (!t || s.y <= t->top) {
-            landed = t ? t->multiplier : 0;
+            landed = LandAt(tiles, s.z, r.edge);
             return true;
         }
     }
@@ -100,7 +117,7 @@ bool Frame(Sim& m, bool press, const std::vector<Tile>& tiles, float highest, co
     return false;
 }
 
-// The bot's rule for a press at the start of this frame (see LandingMultiplier).
+// The bot's rule for a press at the start of this frame (see PredictLanding).
 bool RuleTaps(const Sim& m, const std::vector<Tile>& tiles, float highest, const FlightRules& r) {
     const FlightState& s = m.s;
     if (s.taps <= 0 || !s.canTap || s.held || s.onSpringboard || tiles.empty()) return false;
@@ -114,24 +131,25 @@ bool RuleTaps(const Sim& m, const std::vector<Tile>& tiles, float highest, const
     return BallisticZ(y, z, vy, vz, highest, r.gravity) <= tiles.back().zMax - 0.5f;
 }
 
-int Fly(Sim m, bool pressFirst, int taps, const std::vector<Tile>& tiles, const FlightRules& r) {
-    if (tiles.empty() || !(r.step > 0.0f)) return 0;
+Landing Fly(Sim m, bool pressFirst, int taps, const std::vector<Tile>& tiles,
+            const FlightRules& r) {
+    Landing landed;
+    if (tiles.empty() || !(r.step > 0.0f)) return landed;
     const float highest = HighestTop(tiles);
     const int steps = static_cast<int>(r.horizon / r.step);
     for (int i = 0; i < steps; ++i) {
         const bool press = i == 0 ? pressFirst : taps > 0 && RuleTaps(m, tiles, highest, r);
         const int before = m.s.taps;
-        int landed = 0;
         if (Frame(m, press, tiles, highest, r, landed)) return landed;
         taps -= before - m.s.taps;
     }
-    return 0;
+    return landed;
 }
 
 }  // namespace
 
-int LandingMultiplier(const FlightState& state, const std::vector<Tile>& tiles,
-                      const FlightRules& rules, int taps) {
+Landing PredictLanding(const FlightState& state, const std::vector<Tile>& tiles,
+                       const FlightRules& rules, int taps) {
     Sim m{state};
     const bool first = taps > 0 && RuleTaps(m, tiles, HighestTop(tiles), rules);
     return Fly(m, first, taps, tiles, rules);
@@ -140,7 +158,11 @@ int LandingMultiplier(const FlightState& state, const std::vector<Tile>& tiles,
 bool ShouldTap(const FlightState& state, const std::vector<Tile>& tiles, const FlightRules& rules) {
     const Sim m{state};
     if (!RuleTaps(m, tiles, HighestTop(tiles), rules)) return false;
-    return Fly(m, true, state.taps, tiles, rules) > Fly(m, false, 0, tiles, rules);
+    const Landing now = Fly(m, true, state.taps, tiles, rules);
+    if (now.worst <= Fly(m, false, 0, tiles, rules).worst) return false;
+    // Coming down on a seam the archer touches both tiles; a flap a frame later lands a
+    // little shorter, clear on the nearer one, unless that costs a tile.
+    return now.clear || Fly(m, false, state.taps, tiles, rules).worst < now.worst;
 }
 
 }  // namespace bot
@@ -163,6 +185,15 @@ float FeetOffset(const engine::GameObject& o) {
         return (c->Center().y - c->Size().y * 0.5f) * scale.y;
     if (const auto* c = o.GetComponent<engine::SphereCollider>())
         return (c->Center().y - c->Radius()) * scale.y;
+    return 0.0f;
+}
+
+// How far the body's collider reaches along the road from its centre, world units.
+float FootRadius(const engine::GameObject& o) {
+    const glm::vec3 scale = glm::abs(o.GetNode().LossyScale());
+    if (const auto* c = o.GetComponent<engine::CapsuleCollider>()) return c->Radius() * scale.z;
+    if (const auto* c = o.GetComponent<engine::BoxCollider>()) return c->Size().z * 0.5f * scale.z;
+    if (const auto* c = o.GetComponent<engine::SphereCollider>()) return c->Radius() * scale.z;
     return 0.0f;
 }
 
@@ -237,13 +268,15 @@ bool BotPlayer::HandleFlight(long long frame, game::CharacterAim& aim) {
     bot::FlightRules rules;
     rules.step = engine::Time::FixedDeltaTime();
     rules.tapBlock = game::CharacterFly::kTapBlock;
+    rules.edge = FootRadius(archer) + 0.1f;
     if (!bot::ShouldTap(state, _tiles, rules)) return true;
     _position = engine::Screen::Size() * 0.5f;
     _down = true;
     ++_taps;
-    engine::Log::Info("bot: tap " + std::to_string(_taps) + " at frame " + std::to_string(frame) +
-                      ", " + std::to_string(state.taps - 1) + " left, coming down on x" +
-                      std::to_string(bot::LandingMultiplier(state, _tiles, rules, state.taps)));
+    engine::Log::Info(
+        "bot: tap " + std::to_string(_taps) + " at frame " + std::to_string(frame) + ", " +
+        std::to_string(state.taps - 1) + " left, coming down on x" +
+        std::to_string(bot::PredictLanding(state, _tiles, rules, state.taps).multiplier));
     return true;
 }
 

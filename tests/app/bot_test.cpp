@@ -11,7 +11,7 @@ using heartstring::bot::ChooseTarget;
 using heartstring::bot::Completes;
 using heartstring::bot::FlightState;
 using heartstring::bot::Kind;
-using heartstring::bot::LandingMultiplier;
+using heartstring::bot::PredictLanding;
 using heartstring::bot::RopeState;
 using heartstring::bot::ShouldTap;
 using heartstring::bot::Tile;
@@ -163,10 +163,10 @@ TEST(BotChoice, WhatCompletesARope) {
 
 // The finale's row with its springboard at z = 0: 50 tiles x1, x3, ... of 16 units each,
 // the first from 2 to 18, their tops 0.3 above the road.
-std::vector<Tile> Row() {
+std::vector<Tile> Row(float start = 2.0f) {
     std::vector<Tile> tiles;
     for (int i = 0; i < 50; ++i)
-        tiles.push_back({2.0f + 16.0f * i, 18.0f + 16.0f * i, 0.3f, 2 * i + 1});
+        tiles.push_back({start + 16.0f * i, start + 16.0f + 16.0f * i, 0.3f, 2 * i + 1});
     return tiles;
 }
 
@@ -229,10 +229,42 @@ TEST(BotFlight, EveryTapCarriesTheArcherFarther) {
     const std::vector<Tile> row = Row();
     const int expected[] = {1, 5, 7, 9, 11};
     for (int taps = 0; taps < 5; ++taps)
-        EXPECT_EQ(LandingMultiplier(Launch(taps), row, {}, taps), expected[taps]) << taps;
+        EXPECT_EQ(PredictLanding(Launch(taps), row, {}, taps).multiplier, expected[taps]) << taps;
     // More taps than the row has room for: it comes down on the row all the same.
-    EXPECT_GT(LandingMultiplier(Launch(200), row, {}, 200), 80);
-    EXPECT_EQ(LandingMultiplier(Launch(3), {}, {}, 3), 0) << "no row, no tile";
+    EXPECT_GT(PredictLanding(Launch(200), row, {}, 200).worst, 80);
+    EXPECT_EQ(PredictLanding(Launch(3), {}, {}, 3).multiplier, 0) << "no row, no tile";
+}
+
+TEST(BotFlight, AFlapThatWouldLandOnASeamWaitsForOneThatLandsClear) {
+    // Near a seam the archer's feet touch both tiles. The flap at the top of this arc comes
+    // down at z; with the seam 0.2 short of z it waits (a later flap lands clear on the
+    // nearer tile), with the seam 1 short of z it lands clear at once.
+    const FlightState top = In(8, 40, 0, 6);
+    const float z = PredictLanding(top, Row(), {}, 1).z;
+    ASSERT_GT(z, 50.0f);
+    const struct {
+        float seamShort;
+        bool tap;
+    } cases[] = {{0.2f, false}, {1.0f, true}};
+    for (const auto& c : cases) {
+        // A row with a seam at z - seamShort, the next tile beyond it.
+        const std::vector<Tile> row = Row(z - c.seamShort - 16.0f);
+        EXPECT_EQ(ShouldTap(top, row), c.tap) << c.seamShort;
+    }
+    // Waiting, it comes down clear of the seam, on the nearer tile.
+    FlightState later = top;
+    const std::vector<Tile> row = Row(z - 0.2f - 16.0f);
+    int frames = 0;
+    while (!ShouldTap(later, row) && frames < 30) {
+        later.vy -= 9.81f / 60.0f;
+        later.y += later.vy / 60.0f;
+        later.z += later.vz / 60.0f;
+        ++frames;
+    }
+    EXPECT_GT(frames, 0);
+    const auto landing = PredictLanding(later, row, {}, 1);
+    EXPECT_TRUE(landing.clear);
+    EXPECT_EQ(landing.multiplier, 1);
 }
 
 }  // namespace
