@@ -259,7 +259,9 @@ class BotPlayer final : public engine::PointerSource {
 
     // The current chase.
     std::vector<bot::Candidate> _candidates;
-    std::vector<game::Target*> _targets;  // reused scan buffer
+    std::vector<game::Target*> _targets;  // this frame's targets, a reused buffer
+    std::vector<engine::Handle<game::Target>> _knownTargets;  // the last search's
+    long long _targetScanFrame = -1000;
     std::uint64_t _chosen = 0;
     double _now = 0.0;  // this frame's unscaled game time, seconds
     double _chaseStart = 0.0;

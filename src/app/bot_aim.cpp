@@ -15,6 +15,7 @@
 #include "game/objects/animation_to_ragdoll.h"
 #include "game/objects/target.h"
 #include "game/objects/trampline.h"
+#include "loop/time.h"
 #include "physics/raycast_hit.h"
 #include "physics/rigid_body.h"
 #include "scene/game_object.h"
@@ -50,6 +51,8 @@ std::optional<bot::Kind> KindOf(game::Gender gender) {
 // z + kAimAhead). A little inside the edges, so that a target on the edge is not chased.
 constexpr float kAimAhead = 6.0f;
 constexpr float kMinX = -3.4f, kMaxX = 3.4f, kMinY = -1.4f, kMaxY = 4.9f;
+// Frames between searches of the whole world for targets.
+constexpr long long kTargetScanFrames = 6;
 // The id of the road's stand-in candidate; no object id has a zero serial.
 constexpr std::uint64_t kGroundId = 0xffffffff00000000ull;
 
@@ -71,8 +74,19 @@ void BotPlayer::Gather(const game::CharacterAim& aim) {
     const glm::vec3 eye = camera->GetNode().Position();
     const glm::vec2 screen = engine::Screen::Size();
     const float playerZ = aim.GetNode().Position().z;
-    for (engine::GameObject* root : engine::World::Current().Roots())
-        root->GetComponentsInChildren(_targets);
+    // The whole world is searched for targets a few times a second; in between the last
+    // search's targets that are still there and awake are looked at.
+    const long long frame = engine::Time::FrameCount();
+    if (frame - _targetScanFrame >= kTargetScanFrames || frame < _targetScanFrame) {
+        _targetScanFrame = frame;
+        for (engine::GameObject* root : engine::World::Current().Roots())
+            root->GetComponentsInChildren(_targets);
+        _knownTargets.assign(_targets.begin(), _targets.end());
+    } else {
+        for (const engine::Handle<game::Target>& h : _knownTargets)
+            if (game::Target* t = h.Get(); t && t->GetGameObject().ActiveInHierarchy())
+                _targets.push_back(t);
+    }
     for (game::Target* target : _targets) {
         const std::optional<bot::Kind> kind = KindOf(target->Gender());
         if (!kind) continue;
