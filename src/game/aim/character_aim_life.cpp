@@ -163,6 +163,9 @@ engine::Routine CharacterAim::ActivateRopeFlyCr() {
 }
 
 void CharacterAim::ActivateFly() {
+    // A rope still waiting for its second end hangs at the archer and would drag it back
+    // out of its flight.
+    if (launchNumber == 1) RemoveCurrentRope();
     CharacterFly* fly = _characterFly.Get();
     if (fly) fly->SetEnabled(true);
     if (engine::Animator* animator = _animator.Get()) animator->SetTrigger("fly");

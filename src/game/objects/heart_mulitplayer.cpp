@@ -35,7 +35,9 @@ void HeartMulitplayer::OnCollisionEnter(const engine::Collision& collision) {
         player = &collision.rigidBody->GetGameObject();
         fly = player->GetComponent<CharacterFly>();
     }
-    if (!fly) return;
+    // The first tile landed on switches the flight off: a landing across the seam of two
+    // tiles counts once, on the first of them.
+    if (!fly || !fly->Enabled()) return;
 
     _isLanded = true;
     if (auto* body = player->GetComponent<engine::RigidBody>()) {

@@ -323,5 +323,17 @@ TEST_F(AimTest, HandOverToTheFinaleStopsAimingAndWalking) {
     EXPECT_NEAR(Player().GetNode().Position().z, z, 1e-4f);
 }
 
+TEST_F(AimTest, ARopeWaitingForItsSecondEndIsLetGoAtTheHandOver) {
+    LoadLevel();
+    Land();
+    ShootAt(TargetNamed("Woman").GetNode().Position());
+    ASSERT_NE(Aim().CurrentRope(), nullptr);
+    ASSERT_EQ(Aim().LaunchNumber(), 1);
+    Aim().ActivateFly();
+    Step(1);
+    EXPECT_EQ(Aim().CurrentRope(), nullptr) << "it would drag the archer back out of its flight";
+    EXPECT_EQ(Aim().LaunchNumber(), 0);
+}
+
 }  // namespace
 }  // namespace aimtest

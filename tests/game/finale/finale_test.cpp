@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/headless_host.h"
 #include "base/log.h"
@@ -14,6 +15,7 @@
 #include "game/aim/character_fly.h"
 #include "game/objects/heart_generator.h"
 #include "game/objects/heart_mulitplayer.h"
+#include "game/objects/trampline.h"
 #include "loop/time.h"
 #include "physics/rigid_body.h"
 #include "scene/world.h"
@@ -35,6 +37,30 @@ constexpr const char* kScene = R"({"format": 1, "objects": [
     {"type": "CircleTest", "fields": {"_cube": {"template": "Cube"}, "numObjects": 4, "radius": 2}}]}
 ]})";
 
+// A springboard under an archer that has just landed, and two tiles meeting under a flying
+// archer right above their seam.
+constexpr const char* kFinishScene = R"({"format": 1, "objects": [
+  {"name": "StorageModule", "components": [{"type": "StorageModule", "fields": {"_dontDestroyOnLoad": true}}]},
+  {"id": 1, "name": "Walker", "layer": 8, "components": [
+    {"type": "RigidBody", "fields": {"_isKinematic": true, "_useGravity": false}},
+    {"type": "CapsuleCollider", "fields": {"_radius": 0.3, "_height": 1.8, "_center": [0, 0.9, 0]}},
+    {"type": "CharacterAim", "fields": {"_characterFly": {"ref": 1}}},
+    {"type": "CharacterFly", "enabled": false, "fields": {"_rigidbody": {"ref": 1}}}]},
+  {"name": "Springboard", "components": [
+    {"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [3, 1.2, 2.4], "_center": [0, 0.6, 0]}},
+    {"type": "Trampline"}]},
+  {"name": "Tile x3", "position": [40, 0, 0], "components": [
+    {"type": "BoxCollider", "fields": {"_size": [7.5, 0.3, 16], "_center": [0, 0.15, 0]}},
+    {"type": "HeartMulitplayer", "fields": {"_multiplayer": 3}}]},
+  {"name": "Tile x5", "position": [40, 0, 16], "components": [
+    {"type": "BoxCollider", "fields": {"_size": [7.5, 0.3, 16], "_center": [0, 0.15, 0]}},
+    {"type": "HeartMulitplayer", "fields": {"_multiplayer": 5}}]},
+  {"id": 2, "name": "Flyer", "position": [40, 1.5, 8], "components": [
+    {"type": "RigidBody"},
+    {"type": "CapsuleCollider", "fields": {"_radius": 0.3, "_height": 1.8, "_center": [0, 0.9, 0]}},
+    {"type": "CharacterFly", "fields": {"_rigidbody": {"ref": 2}}}]}
+]})";
+
 class FinaleTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -44,6 +70,7 @@ class FinaleTest : public ::testing::Test {
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "res");
         std::ofstream(root / "res" / "Finale.json") << kScene;
+        std::ofstream(root / "res" / "Finish.json") << kFinishScene;
         std::ofstream(root / "res" / "Cube.json")
             << R"({"format": 1, "objects": [{"name": "Cube"}]})";
         heartstring::HostSettings settings;
@@ -174,6 +201,22 @@ TEST_F(FinaleTest, TheCommittedTileRowHoldsTheOddMultipliersEightUnitsPerStep) {
         EXPECT_EQ(tile->Multiplier(), m);
         EXPECT_NEAR(node.Child(i)->LocalPosition().z, -8.0f + 8.0f * (m - 1), 1e-4f);
     }
+}
+
+TEST_F(FinaleTest, TheSpringboardLaunchesOnceAndASeamLandingCountsOnce) {
+    ASSERT_TRUE(host->LoadScene("Finish"));
+    LumetraSDK::StorageModule::SetValue<int>("heartstmp", 10);
+    std::vector<int> landed;
+    engine::GameObject* listener = engine::GameObject::Create("Listener");
+    game::HeartMulitplayer::Landed.Add(*listener, [&](int hearts) { landed.push_back(hearts); });
+    host->Step(90);  // the flyer comes down across the seam; the walker bounces off the springboard
+
+    auto* springboard = host->GetWorld().Find("Springboard")->GetComponent<game::Trampline>();
+    EXPECT_EQ(springboard->Launches(), 1);
+    EXPECT_TRUE(host->GetWorld().Find("Walker")->GetComponent<game::CharacterFly>()->IsInitialized());
+
+    EXPECT_EQ(landed, std::vector<int>{30}) << "the first tile touched, once";
+    EXPECT_FALSE(host->GetWorld().Find("Flyer")->GetComponent<game::CharacterFly>()->Enabled());
 }
 
 }  // namespace
