@@ -34,10 +34,10 @@ using LumetraSDK::StorageModule;
 using scenario::kFps;
 using scenario::Listen;
 
-// Tiles are 16 units long, the first one starting 1.5 units past the springboard's middle,
+// Tiles are 16 units long, the first one starting 2 units past the springboard's middle,
 // just past its end.
 constexpr float kTileLength = 16.0f;
-constexpr float kFirstTileStart = 1.5f;
+constexpr float kFirstTileStart = 2.0f;
 
 class FinaleScenario : public scenario::LevelScenario {
   protected:
