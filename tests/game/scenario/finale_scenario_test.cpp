@@ -132,7 +132,7 @@ TEST_F(FinaleScenario, WalkingTheFirstLevelToItsEndLaunchesTheArcherOntoTheFirst
         90 * kFps))
         << "the level never ended; the archer is at z " << aim->GetNode().Position().z;
 
-    EXPECT_GE(board->Launches(), 1);
+    EXPECT_EQ(board->Launches(), 1);
     EXPECT_GT(static_cast<double>(launchFrame - startFrame) / kFps, 65.0)
         << "the first level is over in less than a minute";
     EXPECT_GT(top, 4.0f) << "the archer never flew";
@@ -171,7 +171,7 @@ TEST_F(FinaleScenario, EveryLevelEndsWithTheSpringboardAndTheTileRow) {
         WalkUpToTheFinish();
         engine::Node& archer = aim->GetNode();
         ASSERT_TRUE(StepUntil([&] { return Won(); }, 8 * kFps)) << "no landing";
-        EXPECT_GE(board->Launches(), 1);
+        EXPECT_EQ(board->Launches(), 1);
         const float past = archer.Position().z - finish.z;
         EXPECT_GT(past, kFirstTileStart);
         EXPECT_LT(past, kFirstTileStart + kTileLength);
