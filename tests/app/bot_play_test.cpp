@@ -117,8 +117,8 @@ void PlaceFinale(game::CharacterAim& aim, float ahead) {
 
 TEST(BotPlay, FliesAsFarAsItsTapsCarryAndGoesOn) {
     // Taps at the launch and as soon as the wings take them again: 30 hearts' three taps
-    // bring the archer down some 70 units on, on the x9 tile.
-    const struct { int hearts, multiplier; } cases[] = {{0, 1}, {30, 9}};
+    // bring the archer down some 55 units on, on the x7 tile (the springboard launches once).
+    const struct { int hearts, multiplier; } cases[] = {{0, 1}, {30, 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hearts);
         BotGame game(1, {}, 1, true, 1);  // placed before the archer comes down and walks
