@@ -18,6 +18,14 @@
 namespace savetest {
 namespace {
 
+// How long after its start a loop may be killed. A sanitized loop starts and syncs several
+// times slower, so it is given longer to get going.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKillWindowMicros = 200000;
+#else
+constexpr int kKillWindowMicros = 40000;
+#endif
+
 pid_t StartSyncLoop(const std::filesystem::path& folder) {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -31,7 +39,7 @@ TEST_F(SaveTest, KilledAtAnyMomentTheSaveHoldsAWholeSyncedState) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMicros(0, 40000);
+    std::uniform_int_distribution<int> delayMicros(0, kKillWindowMicros);
     const auto path = folder / "LocalSave.es3";
 
     std::int32_t last = 0;

@@ -293,7 +293,8 @@ TEST_F(AimTest, RopeFlightEndsCoolingAtOnceAndRemovesTheRope) {
     Land();
     ShootAt(TargetNamed("Woman").GetNode().Position());
     ASSERT_TRUE(Aim().IsAiming());
-    game::Rope* rope = Aim().CurrentRope();
+    const engine::Handle<game::Rope> rope(Aim().CurrentRope());  // freed once removed
+    ASSERT_TRUE(rope.IsAlive());
     Aim().ActivateRopeFly();
     EXPECT_FALSE(Aim().IsAiming()) << "no 1.5 s wait";
     EXPECT_TRUE(Find("Lava Camera")->ActiveSelf());
@@ -304,7 +305,7 @@ TEST_F(AimTest, RopeFlightEndsCoolingAtOnceAndRemovesTheRope) {
     Step(61);
     EXPECT_TRUE(Aim().IsSpawned());
     EXPECT_FALSE(Find("Lava Camera")->ActiveSelf());
-    EXPECT_FALSE(rope->IsAlive());
+    EXPECT_FALSE(rope.IsAlive());
     EXPECT_EQ(Aim().CurrentRope(), nullptr);
     EXPECT_EQ(Aim().LaunchNumber(), 0);
 }
