@@ -45,6 +45,18 @@ int main(int argc, char** argv) {
     }
     nlohmann::json file = engine::WriteSceneJson({root});
     file["objects"][0].erase("active");
+    // Strong colours in turn, so that neighbouring tiles stand apart and the row still reads
+    // against the haze when the archer is high up.
+    static const double kColours[][4] = {{0.30, 0.78, 0.25, 1}, {0.15, 0.45, 0.95, 1},
+                                        {0.60, 0.25, 0.90, 1}, {0.95, 0.25, 0.55, 1},
+                                        {1.00, 0.55, 0.10, 1}, {0.95, 0.80, 0.10, 1}};
+    auto& tiles = file["objects"][0]["children"];
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        for (auto& component : tiles[i]["components"])
+            if (component["type"] == "PropLook") {
+                const double* c = kColours[i % std::size(kColours)];
+                component["fields"]["_color"] = {c[0], c[1], c[2], c[3]};
+            }
     if (!engine::SaveSceneJson(file, argv[2], &error)) {
         std::fprintf(stderr, "heartgen: %s\n", error.c_str());
         return 1;
