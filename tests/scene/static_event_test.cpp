@@ -52,8 +52,8 @@ TEST_F(StaticEventTest, HandlersMayChangeTheListWhileItIsRaised) {
     int second = 0;
     event.Add([&](int v) {
         calls.push_back(1);
-        event.Remove(second);                          // not called by this raise
-        event.Add([&](int) { calls.push_back(3); });   // waits for the next raise
+        event.Remove(second);                         // not called by this raise
+        event.Add([&](int) { calls.push_back(3); });  // waits for the next raise
         (void)v;
     });
     second = event.Add([&](int) { calls.push_back(2); });

@@ -25,11 +25,13 @@ int main(int argc, char** argv) {
     if (argc == 4) settings.resourceRoot = argv[3];
     heartstring::HeadlessHost host(settings);
     const std::string tile = argv[1];
-    const std::string scene = R"({"format": 1, "objects": [{"name": "Multiplier Tiles", "components": [)"
-                              R"({"type": "HeartGenerator", "fields": {"_heart": {"template": ")" +
-                              tile + R"("}}}]}]})";
+    const std::string scene =
+        R"({"format": 1, "objects": [{"name": "Multiplier Tiles", "components": [)"
+        R"({"type": "HeartGenerator", "fields": {"_heart": {"template": ")" +
+        tile + R"("}}}]}]})";
     std::string error;
-    const engine::Template* row = host.GetWorld().LoadTemplateFromText("MultiplierRow", scene, &error);
+    const engine::Template* row =
+        host.GetWorld().LoadTemplateFromText("MultiplierRow", scene, &error);
     if (!row) {
         std::fprintf(stderr, "heartgen: %s\n", error.c_str());
         return 1;
@@ -48,8 +50,8 @@ int main(int argc, char** argv) {
     // Strong colours in turn, so that neighbouring tiles stand apart and the row still reads
     // against the haze when the archer is high up.
     static const double kColours[][4] = {{0.30, 0.78, 0.25, 1}, {0.15, 0.45, 0.95, 1},
-                                        {0.60, 0.25, 0.90, 1}, {0.95, 0.25, 0.55, 1},
-                                        {1.00, 0.55, 0.10, 1}, {0.95, 0.80, 0.10, 1}};
+                                         {0.60, 0.25, 0.90, 1}, {0.95, 0.25, 0.55, 1},
+                                         {1.00, 0.55, 0.10, 1}, {0.95, 0.80, 0.10, 1}};
     auto& tiles = file["objects"][0]["children"];
     for (std::size_t i = 0; i < tiles.size(); ++i)
         for (auto& component : tiles[i]["components"])

@@ -90,7 +90,8 @@ void CharacterAim::PressStep() {
     screenPoint = camera->WorldToScreenPoint(aimPoint->Position());
     // The pointer is read in the screen's own pixels, as the camera's are: doubling it would
     // leave only the lower left quarter of the screen to aim with.
-    offset = aimPoint->Position() - camera->ScreenToWorldPoint({pointer.x, pointer.y, screenPoint.z});
+    offset =
+        aimPoint->Position() - camera->ScreenToWorldPoint({pointer.x, pointer.y, screenPoint.z});
     if (engine::GameObject* marker = _aim.Get()) {
         engine::Tween::KillAll(marker->GetNode());
         marker->GetNode().SetLocalScale(glm::vec3(2.0f));
@@ -104,7 +105,8 @@ void CharacterAim::DragStep() {
     if (!camera || !aimPoint) return;
     const glm::vec2 pointer = engine::Pointer::State().position;
     const glm::vec3 p =
-        camera->ScreenToWorldPoint({pointer.x, pointer.y, kDragDepthFactor * screenPoint.z}) + offset;
+        camera->ScreenToWorldPoint({pointer.x, pointer.y, kDragDepthFactor * screenPoint.z}) +
+        offset;
     aimPoint->SetPosition({std::clamp(p.x, kAimMinX, kAimMaxX), std::clamp(p.y, kAimMinY, kAimMaxY),
                            aimPoint->Position().z});
 

@@ -53,7 +53,8 @@ const engine::TypeInfo& FinishGroup::StaticType() {
 void FinishGroup::Show(bool isWin, int heartsCount) {
     ++_showCount;
     if (engine::Canvas* canvas = _canvas.Get()) canvas->SetEnabled(true);
-    if (engine::CanvasGroup* group = _canvasGroup.Get()) engine::Tween::Fade(*group, 1.0f, kFadeSeconds);
+    if (engine::CanvasGroup* group = _canvasGroup.Get())
+        engine::Tween::Fade(*group, 1.0f, kFadeSeconds);
     SetActive(_win, isWin);
 
     if (isWin) {

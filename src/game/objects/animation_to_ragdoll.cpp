@@ -35,14 +35,15 @@ void SetDanceTrigger(engine::Animator* animator) {
 }  // namespace
 
 const engine::TypeInfo& AnimationToRagdoll::StaticType() {
-    return engine::DefineType<AnimationToRagdoll>("AnimationToRagdoll", [](engine::FieldTable<AnimationToRagdoll>& t) {
-        t.Field("_rigidbodies", &AnimationToRagdoll::_rigidbodies);
-        t.Field("_happy", &AnimationToRagdoll::_happy);
-        t.Field("_angry", &AnimationToRagdoll::_angry);
-        t.Field("_rain", &AnimationToRagdoll::_rain);
-        t.Field("_manualMood", &AnimationToRagdoll::_manualMood);
-        t.Field("_mood", &AnimationToRagdoll::_mood);
-    });
+    return engine::DefineType<AnimationToRagdoll>(
+        "AnimationToRagdoll", [](engine::FieldTable<AnimationToRagdoll>& t) {
+            t.Field("_rigidbodies", &AnimationToRagdoll::_rigidbodies);
+            t.Field("_happy", &AnimationToRagdoll::_happy);
+            t.Field("_angry", &AnimationToRagdoll::_angry);
+            t.Field("_rain", &AnimationToRagdoll::_rain);
+            t.Field("_manualMood", &AnimationToRagdoll::_manualMood);
+            t.Field("_mood", &AnimationToRagdoll::_mood);
+        });
 }
 
 void AnimationToRagdoll::SetMood(Mood mood) {
@@ -133,7 +134,9 @@ void AnimationToRagdoll::SetEffects(engine::ParticleEffect* happy, engine::Parti
     _rain = rain;
 }
 
-engine::BoxCollider* AnimationToRagdoll::RootCollider() const { return GetComponent<engine::BoxCollider>(); }
+engine::BoxCollider* AnimationToRagdoll::RootCollider() const {
+    return GetComponent<engine::BoxCollider>();
+}
 
 void AnimationToRagdoll::Start() {
     _animator = GetComponent<engine::Animator>();
@@ -164,7 +167,8 @@ void AnimationToRagdoll::OnCollisionEnter(const engine::Collision& collision) {
     if (!other) return;
     auto* aim = other->GetComponent<CharacterAim>();
     // The player's collider may sit on a child of the object that carries its body.
-    if (!aim && collision.rigidBody) aim = collision.rigidBody->GetGameObject().GetComponent<CharacterAim>();
+    if (!aim && collision.rigidBody)
+        aim = collision.rigidBody->GetGameObject().GetComponent<CharacterAim>();
     if (!aim) return;
     aim->InvokeDeath();
     if (auto* box = RootCollider()) box->SetEnabled(false);

@@ -46,9 +46,14 @@ class AnimationToRagdoll final : public engine::Behaviour {
     /// Starts the emoji routine, by the name "PlayEmoji".
     void PlayEmoji();
 
-    const std::vector<engine::Handle<engine::RigidBody>>& Rigidbodies() const { return _rigidbodies; }
-    void SetRigidbodies(std::vector<engine::Handle<engine::RigidBody>> bodies) { _rigidbodies = std::move(bodies); }
-    void SetEffects(engine::ParticleEffect* happy, engine::ParticleEffect* angry, engine::ParticleEffect* rain);
+    const std::vector<engine::Handle<engine::RigidBody>>& Rigidbodies() const {
+        return _rigidbodies;
+    }
+    void SetRigidbodies(std::vector<engine::Handle<engine::RigidBody>> bodies) {
+        _rigidbodies = std::move(bodies);
+    }
+    void SetEffects(engine::ParticleEffect* happy, engine::ParticleEffect* angry,
+                    engine::ParticleEffect* rain);
     engine::ParticleEffect* Rain() const { return _rain.Get(); }
     engine::ParticleEffect* Happy() const { return _happy.Get(); }
     engine::ParticleEffect* Angry() const { return _angry.Get(); }

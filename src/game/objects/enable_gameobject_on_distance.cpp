@@ -19,9 +19,11 @@ const engine::TypeInfo& EnableGameobjectOnDistance::StaticType() {
         });
 }
 
-void EnableGameobjectOnDistance::Init(engine::GameObject* enableObject, engine::GameObject* trackObject) {
+void EnableGameobjectOnDistance::Init(engine::GameObject* enableObject,
+                                      engine::GameObject* trackObject) {
     if (!enableObject || !trackObject) {
-        engine::Log::Error("EnableGameobjectOnDistance: Init needs an object to switch on and one to track");
+        engine::Log::Error(
+            "EnableGameobjectOnDistance: Init needs an object to switch on and one to track");
         return;
     }
     _objectToEnable = enableObject;

@@ -25,9 +25,8 @@ constexpr float kShrinkSeconds = 0.2f;
 }  // namespace
 
 const engine::TypeInfo& Key::StaticType() {
-    return engine::DefineType<Key>("Key", [](engine::FieldTable<Key>& t) {
-        t.Field("_rigidbody", &Key::_rigidbody);
-    });
+    return engine::DefineType<Key>(
+        "Key", [](engine::FieldTable<Key>& t) { t.Field("_rigidbody", &Key::_rigidbody); });
 }
 
 const engine::TypeInfo& Gate::StaticType() {
@@ -64,7 +63,8 @@ engine::Routine Key::FlyToGateCr(engine::Handle<engine::GameObject> target) {
     engine::Tween::Move(node, lockNode.Position(), kFlySeconds);
     engine::Tween::Rotate(node, lockNode.EulerAngles(), kFlySeconds, engine::RotateMode::Shortest);
     co_await engine::WaitSeconds(kFlySeconds);
-    engine::Tween::RotateBy(node, {0.0f, 0.0f, kKeyTurnDegrees}, kTurnSeconds, engine::RotateSpace::World);
+    engine::Tween::RotateBy(node, {0.0f, 0.0f, kKeyTurnDegrees}, kTurnSeconds,
+                            engine::RotateSpace::World);
     co_await engine::WaitSeconds(kTurnSeconds);
     engine::Tween::Scale(node, 0.0f, kShrinkSeconds);
 }

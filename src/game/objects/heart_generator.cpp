@@ -9,15 +9,16 @@ namespace game {
 
 const engine::TypeInfo& HeartGenerator::StaticType() {
     // startZ and offsetZ are fixed by the class, not authored.
-    return engine::DefineType<HeartGenerator>("HeartGenerator", [](engine::FieldTable<HeartGenerator>& t) {
-        t.Field("_heart", &HeartGenerator::_heart);
-    });
+    return engine::DefineType<HeartGenerator>(
+        "HeartGenerator",
+        [](engine::FieldTable<HeartGenerator>& t) { t.Field("_heart", &HeartGenerator::_heart); });
 }
 
 int HeartGenerator::Generate() {
     const engine::Template* tile = _heart.Get();
     if (!tile || !tile->Root() || !tile->Root()->GetComponent<HeartMulitplayer>()) {
-        engine::Log::Error("HeartGenerator: no multiplier tile template on '" + GetGameObject().Path() + "'");
+        engine::Log::Error("HeartGenerator: no multiplier tile template on '" +
+                           GetGameObject().Path() + "'");
         return 0;
     }
     int made = 0;

@@ -15,10 +15,11 @@ namespace game {
 engine::StaticEvent<int> HeartMulitplayer::Landed;
 
 const engine::TypeInfo& HeartMulitplayer::StaticType() {
-    return engine::DefineType<HeartMulitplayer>("HeartMulitplayer", [](engine::FieldTable<HeartMulitplayer>& t) {
-        t.Field("_multiplayer", &HeartMulitplayer::_multiplayer);
-        t.Field("_multiplierText", &HeartMulitplayer::_multiplierText);
-    });
+    return engine::DefineType<HeartMulitplayer>(
+        "HeartMulitplayer", [](engine::FieldTable<HeartMulitplayer>& t) {
+            t.Field("_multiplayer", &HeartMulitplayer::_multiplayer);
+            t.Field("_multiplierText", &HeartMulitplayer::_multiplierText);
+        });
 }
 
 void HeartMulitplayer::Init(int value) {
@@ -46,7 +47,8 @@ void HeartMulitplayer::OnCollisionEnter(const engine::Collision& collision) {
     }
     if (auto* animator = player->GetComponent<engine::Animator>()) animator->SetTrigger("dance");
     fly->SetEnabled(false);
-    if (!Landed.Empty()) Landed.Raise(LumetraSDK::StorageModule::GetValue<int>("heartstmp", 0) * _multiplayer);
+    if (!Landed.Empty())
+        Landed.Raise(LumetraSDK::StorageModule::GetValue<int>("heartstmp", 0) * _multiplayer);
 }
 
 }  // namespace game

@@ -7,9 +7,8 @@
 namespace game {
 
 const engine::TypeInfo& Prop::StaticType() {
-    return engine::DefineType<Prop>("Prop", [](engine::FieldTable<Prop>& t) {
-        t.Field("_ropeBody", &Prop::_ropeBody);
-    });
+    return engine::DefineType<Prop>(
+        "Prop", [](engine::FieldTable<Prop>& t) { t.Field("_ropeBody", &Prop::_ropeBody); });
 }
 
 void Prop::Test() {

@@ -23,15 +23,17 @@ engine::ParticleEffect* FindEffect(engine::Node& root, std::string_view name) {
 }  // namespace
 
 const engine::TypeInfo& RagdollBuildHelper::StaticType() {
-    return engine::DefineType<RagdollBuildHelper>("RagdollBuildHelper", [](engine::FieldTable<RagdollBuildHelper>& t) {
-        t.Field("_buildOnAwake", &RagdollBuildHelper::_buildOnAwake);
-        t.Field("_limbLayer", &RagdollBuildHelper::_limbLayer);
-    });
+    return engine::DefineType<RagdollBuildHelper>(
+        "RagdollBuildHelper", [](engine::FieldTable<RagdollBuildHelper>& t) {
+            t.Field("_buildOnAwake", &RagdollBuildHelper::_buildOnAwake);
+            t.Field("_limbLayer", &RagdollBuildHelper::_limbLayer);
+        });
 }
 
 void RagdollBuildHelper::CreateRagdoll() {
     for (int i = 0; i < engine::kRagdollBoneCount; ++i) {
-        engine::Node* bone = FindChildren(engine::RagdollBoneName(static_cast<engine::RagdollBone>(i)));
+        engine::Node* bone =
+            FindChildren(engine::RagdollBoneName(static_cast<engine::RagdollBone>(i)));
         if (!bone) return;
         _slots.bones[i] = &bone->Owner();
     }
@@ -93,7 +95,8 @@ void RagdollBuildHelper::WireCharacter() {
         if (!rain) rain = FindEffect(root, "RainCloud");
         character->SetEffects(happy, angry, rain);
     }
-    if (auto* target = GetComponent<Target>(); target && !target->GetAnimationToRagdoll() && character)
+    if (auto* target = GetComponent<Target>();
+        target && !target->GetAnimationToRagdoll() && character)
         target->SetAnimationToRagdoll(character);
 }
 

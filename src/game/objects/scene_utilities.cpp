@@ -38,12 +38,17 @@ const engine::TypeInfo& NewFps::StaticType() {
     return engine::DefineType<NewFps>("NewFps", [](engine::FieldTable<NewFps>&) {});
 }
 
-void NewFps::Start() { engine::Time::SetTargetFrameRate(60); }
-
-const engine::TypeInfo& SlowmoToggler::StaticType() {
-    return engine::DefineType<SlowmoToggler>("SlowmoToggler", [](engine::FieldTable<SlowmoToggler>&) {});
+void NewFps::Start() {
+    engine::Time::SetTargetFrameRate(60);
 }
 
-void SlowmoToggler::Slowmo(bool slowmo) { engine::Time::SetTimeScale(slowmo ? kSlowScale : 1.0f); }
+const engine::TypeInfo& SlowmoToggler::StaticType() {
+    return engine::DefineType<SlowmoToggler>("SlowmoToggler",
+                                             [](engine::FieldTable<SlowmoToggler>&) {});
+}
+
+void SlowmoToggler::Slowmo(bool slowmo) {
+    engine::Time::SetTimeScale(slowmo ? kSlowScale : 1.0f);
+}
 
 }  // namespace game

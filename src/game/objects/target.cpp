@@ -7,14 +7,22 @@ namespace game {
 
 const char* GenderName(Gender gender) {
     switch (gender) {
-        case Gender::man: return "man";
-        case Gender::woman: return "woman";
-        case Gender::none: return "none";
-        case Gender::gate: return "gate";
-        case Gender::key: return "key";
-        case Gender::targetLava: return "targetLava";
-        case Gender::ground: return "ground";
-        case Gender::bonus: return "bonus";
+        case Gender::man:
+            return "man";
+        case Gender::woman:
+            return "woman";
+        case Gender::none:
+            return "none";
+        case Gender::gate:
+            return "gate";
+        case Gender::key:
+            return "key";
+        case Gender::targetLava:
+            return "targetLava";
+        case Gender::ground:
+            return "ground";
+        case Gender::bonus:
+            return "bonus";
     }
     return "unknown";
 }
@@ -26,8 +34,12 @@ const engine::TypeInfo& Target::StaticType() {
     });
 }
 
-AnimationToRagdoll* Target::GetAnimationToRagdoll() const { return _animationToRagdoll.Get(); }
+AnimationToRagdoll* Target::GetAnimationToRagdoll() const {
+    return _animationToRagdoll.Get();
+}
 
-void Target::SetAnimationToRagdoll(AnimationToRagdoll* controller) { _animationToRagdoll = controller; }
+void Target::SetAnimationToRagdoll(AnimationToRagdoll* controller) {
+    _animationToRagdoll = controller;
+}
 
 }  // namespace game

@@ -17,7 +17,8 @@ void Trampline::OnTriggerEnter(engine::Collider& other) {
     // Once launched the archer is no longer aiming; the trigger may see it enter again as
     // its body turns free, and a second launch would throw away the flight so far.
     if (!player || !player->Enabled()) return;
-    engine::Tween::PunchScale(GetNode(), glm::vec3(0.3f), 0.5f, 10, 1.0f).SetEase(engine::Ease::OutElastic);
+    engine::Tween::PunchScale(GetNode(), glm::vec3(0.3f), 0.5f, 10, 1.0f)
+        .SetEase(engine::Ease::OutElastic);
     ++_launches;
     player->ActivateFly();
 }

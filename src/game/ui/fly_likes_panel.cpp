@@ -20,24 +20,32 @@ constexpr float kFadeOutSeconds = 0.5f;
 }  // namespace
 
 const engine::TypeInfo& FlyLikesPanel::StaticType() {
-    return engine::DefineType<FlyLikesPanel>("FlyLikesPanel", [](engine::FieldTable<FlyLikesPanel>& t) {
-        t.Field("_redHeart", &FlyLikesPanel::_redHeart);
-        t.Field("_blueHeat", &FlyLikesPanel::_blueHeat);
-        t.Field("_pinkHeat", &FlyLikesPanel::_pinkHeat);
-        t.Field("_heartImage", &FlyLikesPanel::_heartImage);
-        t.Field("_canvasGroup", &FlyLikesPanel::_canvasGroup);
-        t.Field("_panelRect", &FlyLikesPanel::_panelRect);
-    });
+    return engine::DefineType<FlyLikesPanel>(
+        "FlyLikesPanel", [](engine::FieldTable<FlyLikesPanel>& t) {
+            t.Field("_redHeart", &FlyLikesPanel::_redHeart);
+            t.Field("_blueHeat", &FlyLikesPanel::_blueHeat);
+            t.Field("_pinkHeat", &FlyLikesPanel::_pinkHeat);
+            t.Field("_heartImage", &FlyLikesPanel::_heartImage);
+            t.Field("_canvasGroup", &FlyLikesPanel::_canvasGroup);
+            t.Field("_panelRect", &FlyLikesPanel::_panelRect);
+        });
 }
 
 void FlyLikesPanel::SelectHeart(GenderMerge gm) {
     engine::Image* image = _heartImage.Get();
     if (!image) return;
     switch (gm) {
-        case GenderMerge::normal: image->SetSprite(_redHeart); break;
-        case GenderMerge::lesbi: image->SetSprite(_pinkHeat); break;
-        case GenderMerge::gay: image->SetSprite(_blueHeat); break;
-        default: break;
+        case GenderMerge::normal:
+            image->SetSprite(_redHeart);
+            break;
+        case GenderMerge::lesbi:
+            image->SetSprite(_pinkHeat);
+            break;
+        case GenderMerge::gay:
+            image->SetSprite(_blueHeat);
+            break;
+        default:
+            break;
     }
 }
 

@@ -14,7 +14,9 @@ namespace engine {
 
 namespace {
 
-std::uint64_t Key(ObjectId id) { return (std::uint64_t(id.slot) << 32) | id.serial; }
+std::uint64_t Key(ObjectId id) {
+    return (std::uint64_t(id.slot) << 32) | id.serial;
+}
 
 void AssignIds(const GameObject& o, std::unordered_map<std::uint64_t, std::int64_t>& ids) {
     const std::int64_t next = static_cast<std::int64_t>(ids.size()) + 1;
@@ -27,14 +29,18 @@ void AssignIds(const GameObject& o, std::unordered_map<std::uint64_t, std::int64
 void Round(nlohmann::json& j) {
     if (j.is_number_float()) {
         const double r = std::round(j.get<double>() * 1e5) / 1e5;
-        if (r == std::floor(r) && std::abs(r) < 1e15) j = static_cast<std::int64_t>(r);
-        else j = r;
+        if (r == std::floor(r) && std::abs(r) < 1e15)
+            j = static_cast<std::int64_t>(r);
+        else
+            j = r;
     } else if (j.is_array() || j.is_object()) {
         for (auto& e : j) Round(e);
     }
 }
 
-nlohmann::json Vec(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json Vec(const glm::vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 
 nlohmann::json WriteObject(const GameObject& o,
                            const std::unordered_map<std::uint64_t, std::int64_t>& ids) {
@@ -98,7 +104,7 @@ namespace {
 // One object per line, its children indented below it, keys in the order the format
 // documents them.
 void PrintObject(std::ostream& out, const nlohmann::json& o, int indent) {
-    static const char* const kKeys[] = {"id", "name", "tag", "layer", "active",
+    static const char* const kKeys[] = {"id",       "name",     "tag",   "layer",     "active",
                                         "position", "rotation", "scale", "components"};
     out << std::string(indent, ' ') << '{';
     bool first = true;

@@ -21,6 +21,7 @@ nlohmann::json WriteSceneJson(const std::vector<const GameObject*>& roots,
 bool SaveSceneFile(const std::vector<const GameObject*>& roots, const std::string& file,
                    std::string* error = nullptr);
 /// Writes JSON made by WriteSceneJson (and perhaps touched up since) the same way.
-bool SaveSceneJson(const nlohmann::json& scene, const std::string& file, std::string* error = nullptr);
+bool SaveSceneJson(const nlohmann::json& scene, const std::string& file,
+                   std::string* error = nullptr);
 
 }  // namespace engine

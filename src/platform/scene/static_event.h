@@ -23,7 +23,9 @@ class StaticEvent {
 
     /// Adds a handler that lives as long as `owner`; answers an id for Remove (0 for an
     /// empty function, which is refused).
-    HandlerId Add(const Object& owner, Callback fn) { return AddEntry(owner.Id(), true, std::move(fn)); }
+    HandlerId Add(const Object& owner, Callback fn) {
+        return AddEntry(owner.Id(), true, std::move(fn));
+    }
     /// Adds a handler with no owner; it stays until removed.
     HandlerId Add(Callback fn) { return AddEntry({}, false, std::move(fn)); }
     /// Removes one handler; unknown ids are ignored. Answers whether one was removed.

@@ -9,7 +9,8 @@ namespace engine::Tween {
 TweenHandle Fade(CanvasGroup& group, float alpha, float seconds) {
     return To<float>(
         group, [](Object& o) { return static_cast<CanvasGroup&>(o).Alpha(); },
-        [](Object& o, const float& a) { static_cast<CanvasGroup&>(o).SetAlpha(a); }, alpha, seconds);
+        [](Object& o, const float& a) { static_cast<CanvasGroup&>(o).SetAlpha(a); }, alpha,
+        seconds);
 }
 
 TweenHandle AnchorPos(UiRect& rect, glm::vec2 to, float seconds) {

@@ -87,7 +87,9 @@ class FinaleTest : public ::testing::Test {
     game::CharacterFly& Fly() {
         return *host->GetWorld().Find("Player")->GetComponent<game::CharacterFly>();
     }
-    engine::RigidBody& Body() { return *host->GetWorld().Find("Player")->GetComponent<engine::RigidBody>(); }
+    engine::RigidBody& Body() {
+        return *host->GetWorld().Find("Player")->GetComponent<engine::RigidBody>();
+    }
     std::string TapsText() {
         return host->GetWorld().Find("Taps")->GetComponent<engine::ScreenText>()->Text();
     }
@@ -112,7 +114,8 @@ TEST_F(FinaleTest, TapsAreOnePerTenHeartsOfTheLevel) {
         int hearts, taps;
         const char* text;
     };
-    for (Case c : {Case{0, 0, "0TAPS"}, Case{9, 0, "0TAPS"}, Case{25, 2, "2TAPS"}, Case{30, 3, "3TAPS"}}) {
+    for (Case c :
+         {Case{0, 0, "0TAPS"}, Case{9, 0, "0TAPS"}, Case{25, 2, "2TAPS"}, Case{30, 3, "3TAPS"}}) {
         SCOPED_TRACE(c.hearts);
         Launch(c.hearts);
         EXPECT_EQ(Fly().Taps(), c.taps);
@@ -127,7 +130,10 @@ TEST_F(FinaleTest, LaunchFreesTheBodyAndMovesTheDirectorToTheFixedStep) {
     const glm::vec3 v = Body().Velocity();
     EXPECT_NEAR(v.y, 10.0f, 1e-4f);
     EXPECT_NEAR(v.z, 2.0f, 1e-4f);
-    EXPECT_TRUE(host->GetWorld().Find("Director")->GetComponent<engine::CameraDirector>()->UpdatesInFixedStep());
+    EXPECT_TRUE(host->GetWorld()
+                    .Find("Director")
+                    ->GetComponent<engine::CameraDirector>()
+                    ->UpdatesInFixedStep());
 }
 
 TEST_F(FinaleTest, FlapTakesForwardSpeedFromVerticalSpeedThenAddsItsBoost) {
@@ -213,7 +219,8 @@ TEST_F(FinaleTest, TheSpringboardLaunchesOnceAndASeamLandingCountsOnce) {
 
     auto* springboard = host->GetWorld().Find("Springboard")->GetComponent<game::Trampline>();
     EXPECT_EQ(springboard->Launches(), 1);
-    EXPECT_TRUE(host->GetWorld().Find("Walker")->GetComponent<game::CharacterFly>()->IsInitialized());
+    EXPECT_TRUE(
+        host->GetWorld().Find("Walker")->GetComponent<game::CharacterFly>()->IsInitialized());
 
     EXPECT_EQ(landed, std::vector<int>{30}) << "the first tile touched, once";
     EXPECT_FALSE(host->GetWorld().Find("Flyer")->GetComponent<game::CharacterFly>()->Enabled());

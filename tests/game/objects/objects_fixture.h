@@ -26,7 +26,8 @@ class ObjectsTest : public ::testing::Test {
     /// Runs whole frames until `seconds` of game time have passed since the last call.
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
 
-    static engine::GameObject* Make(const std::string& name, const glm::vec3& position = glm::vec3(0.0f),
+    static engine::GameObject* Make(const std::string& name,
+                                    const glm::vec3& position = glm::vec3(0.0f),
                                     engine::GameObject* parent = nullptr) {
         engine::GameObject* o = engine::GameObject::Create(name);
         if (parent) o->GetNode().SetParent(&parent->GetNode(), false);
@@ -44,7 +45,8 @@ class ObjectsTest : public ::testing::Test {
     /// Builds the one root of a template written as JSON text, woken in the scene.
     static engine::GameObject* FromText(const std::string& json) {
         std::string error;
-        const engine::Template* t = engine::World::Current().LoadTemplateFromText("Test", json, &error);
+        const engine::Template* t =
+            engine::World::Current().LoadTemplateFromText("Test", json, &error);
         EXPECT_TRUE(t) << error;
         return t ? engine::Instantiate(*t) : nullptr;
     }

@@ -59,7 +59,8 @@ struct Character {
 class CharacterTest : public ObjectsTest {
   protected:
     /// Faces -z, toward the archer, as the levels place characters.
-    Character MakeCharacter(const nlohmann::json& fields, const glm::vec3& position = {0, 0, 10}, int limbs = 0) {
+    Character MakeCharacter(const nlohmann::json& fields, const glm::vec3& position = {0, 0, 10},
+                            int limbs = 0) {
         Character c;
         c.root = Make("Character", position);
         c.root->SetActive(false);  // authored first, then woken, as a level does
@@ -68,7 +69,8 @@ class CharacterTest : public ObjectsTest {
         c.animator = c.root->AddComponent<engine::Animator>();
         engine::AnimatorController states;
         states.name = "Character";
-        states.triggers = {"dance1", "dance2", "dance3", "dance4", "dance5", "dance6", "sadWalking"};
+        states.triggers = {"dance1", "dance2", "dance3",    "dance4",
+                           "dance5", "dance6", "sadWalking"};
         c.animator->SetController(states);
         c.box = c.root->AddComponent<engine::BoxCollider>();
         c.box->SetSize({0.8f, 1.9f, 0.6f});
@@ -108,8 +110,10 @@ TEST_F(CharacterTest, AboutOneInTenDrawsSadAndAuthoredMoodsAreKept) {
     engine::Random::Seed(2024);
     std::vector<Character> drawn, manualSad, manualHappy;
     for (int i = 0; i < 1000; ++i) drawn.push_back(MakeCharacter({}));
-    for (int i = 0; i < 20; ++i) manualSad.push_back(MakeCharacter({{"_manualMood", true}, {"_mood", 0}}));
-    for (int i = 0; i < 20; ++i) manualHappy.push_back(MakeCharacter({{"_manualMood", true}, {"_mood", 1}}));
+    for (int i = 0; i < 20; ++i)
+        manualSad.push_back(MakeCharacter({{"_manualMood", true}, {"_mood", 0}}));
+    for (int i = 0; i < 20; ++i)
+        manualHappy.push_back(MakeCharacter({{"_manualMood", true}, {"_mood", 1}}));
     Step();
 
     int sad = 0;
@@ -276,7 +280,8 @@ TEST_F(CharacterTest, ResetVelocityCalmsTheLayersAtOnceAndTheMotionASecondLater)
     }
     Step();
     c.controller->ResetVelocity();
-    for (auto* limb : c.limbs) EXPECT_EQ(limb->GetGameObject().Layer(), AnimationToRagdoll::kCalmedLayer);
+    for (auto* limb : c.limbs)
+        EXPECT_EQ(limb->GetGameObject().Layer(), AnimationToRagdoll::kCalmedLayer);
     Step(57);  // 0.95 s: still moving
     for (auto* limb : c.limbs) {
         EXPECT_NEAR(limb->Velocity().x, 2.0f, 0.05f);
@@ -359,7 +364,8 @@ TEST_F(ObjectsTest, CharacterTemplatesBuildTheirRagdollAndWireTheCharacter) {
 }
 
 TEST_F(ObjectsTest, ACloneOfALiveCharacterIsNotRiggedTwice) {
-    engine::GameObject* original = engine::Instantiate(*engine::World::Current().LoadTemplate("Templates/Characters/Woman1"));
+    engine::GameObject* original =
+        engine::Instantiate(*engine::World::Current().LoadTemplate("Templates/Characters/Woman1"));
     original->SetActive(true);
     Step();
     engine::GameObject* clone = engine::Instantiate(*original);
@@ -467,7 +473,8 @@ TEST_F(ObjectsTest, OpeningAGateFollowsItsTimeline) {
     EXPECT_TRUE(SameRotation(leafL.LocalRotation(), leafL0));
 
     Step(9);  // 0.65 s: turned in the lock; the leaves have begun to open
-    EXPECT_TRUE(SameRotation(key.Rotation(), glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)) * lock.Rotation()));
+    EXPECT_TRUE(SameRotation(
+        key.Rotation(), glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)) * lock.Rotation()));
     EXPECT_TRUE(sparks->IsPlaying());
     EXPECT_TRUE(Find<engine::ParticleEffect>(scene, "Sparks2")->IsPlaying());
 
@@ -476,14 +483,18 @@ TEST_F(ObjectsTest, OpeningAGateFollowsItsTimeline) {
 
     Step(15);  // 1.15 s: open, each leaf 90 degrees about its own z from where it stood
     const glm::vec3 z(0, 0, 1);
-    EXPECT_TRUE(SameRotation(leafL.LocalRotation(), leafL0 * glm::angleAxis(glm::radians(90.0f), z)));
-    EXPECT_TRUE(SameRotation(leafR.LocalRotation(), leafR0 * glm::angleAxis(glm::radians(-90.0f), z)));
+    EXPECT_TRUE(
+        SameRotation(leafL.LocalRotation(), leafL0 * glm::angleAxis(glm::radians(90.0f), z)));
+    EXPECT_TRUE(
+        SameRotation(leafR.LocalRotation(), leafR0 * glm::angleAxis(glm::radians(-90.0f), z)));
 }
 
 TEST_F(ObjectsTest, AGeneratedGateAndItsKeyAppearTogetherAboutFortyFiveTimesInAHundred) {
     engine::Random::Seed(45);
-    const engine::Template* generated = engine::World::Current().LoadTemplateFromText("Generated", GateText(false));
-    const engine::Template* manual = engine::World::Current().LoadTemplateFromText("Manual", GateText(true));
+    const engine::Template* generated =
+        engine::World::Current().LoadTemplateFromText("Generated", GateText(false));
+    const engine::Template* manual =
+        engine::World::Current().LoadTemplateFromText("Manual", GateText(true));
     ASSERT_TRUE(generated && manual);
     std::vector<engine::GameObject*> scenes, manualScenes;
     for (int i = 0; i < 400; ++i) scenes.push_back(engine::Instantiate(*generated));
@@ -515,7 +526,8 @@ class TileTest : public ObjectsTest {
     TileTest() {
         LumetraSDK::StorageModule::Initialize();
         tile = FromText(kTileText)->GetComponent<game::HeartMulitplayer>();
-        handler = game::HeartMulitplayer::Landed.Add([this](int hearts) { landed.push_back(hearts); });
+        handler =
+            game::HeartMulitplayer::Landed.Add([this](int hearts) { landed.push_back(hearts); });
     }
     ~TileTest() override { game::HeartMulitplayer::Landed.Remove(handler); }
 
@@ -625,7 +637,8 @@ TEST_F(ObjectsTest, AProximityTriggerSwitchesItsObjectOnOnceThePlayerIsNear) {
         float playerX;  // the trigger stands at the origin, distance 5
         bool onInFirstFrame;
     };
-    const Case cases[] = {{"inside from the start", 2.0f, true}, {"exactly at the distance", 5.0f, false},
+    const Case cases[] = {{"inside from the start", 2.0f, true},
+                          {"exactly at the distance", 5.0f, false},
                           {"far", 30.0f, false}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

@@ -43,7 +43,8 @@ class FinaleScenario : public scenario::LevelScenario {
   protected:
     /// The running level's tile of `multiplier`, or null.
     game::HeartMulitplayer* Tile(int multiplier) {
-        for (game::HeartMulitplayer* tile : host->GetWorld().FindObjectsOfType<game::HeartMulitplayer>())
+        for (game::HeartMulitplayer* tile :
+             host->GetWorld().FindObjectsOfType<game::HeartMulitplayer>())
             if (tile->Multiplier() == multiplier) return tile;
         return nullptr;
     }
@@ -56,7 +57,11 @@ class FinaleScenario : public scenario::LevelScenario {
     /// The scene's finish mark, which the level has moved onto its own.
     glm::vec3 FinishPoint() { return host->GetWorld().Find("FinishPoint")->GetNode().Position(); }
     std::string HeartsText() {
-        return panel->GetNode().Find("Win/Hearts Text")->Owner().GetComponent<engine::ScreenText>()->Text();
+        return panel->GetNode()
+            .Find("Win/Hearts Text")
+            ->Owner()
+            .GetComponent<engine::ScreenText>()
+            ->Text();
     }
     /// Hands the archer over to the flight as the springboard does, then drops it from
     /// 3 units above the middle of the tile of `multiplier`.
@@ -72,7 +77,8 @@ class FinaleScenario : public scenario::LevelScenario {
     /// Puts the archer a few steps before the level's finish, the sad walkers out of the
     /// way first: the jump there would sweep the archer through them.
     void WalkUpToTheFinish() {
-        for (game::AnimationToRagdoll* c : host->GetWorld().FindObjectsOfType<game::AnimationToRagdoll>())
+        for (game::AnimationToRagdoll* c :
+             host->GetWorld().FindObjectsOfType<game::AnimationToRagdoll>())
             if (c->GetMood() == game::Mood::sad) engine::Destroy(&c->GetGameObject());
         host->Step(1);
         engine::Node& archer = aim->GetNode();
@@ -86,7 +92,8 @@ TEST_F(FinaleScenario, LandingOnTheFiveTileWinsFiveTimesTheLevelsHearts) {
     StorageModule::SetValue<int>("money", 40);
     StorageModule::SetValue<int>("heartstmp", 30);  // three couples merged
     std::vector<int> landed;
-    Listen<int> listen(game::HeartMulitplayer::Landed, [&](int hearts) { landed.push_back(hearts); });
+    Listen<int> listen(game::HeartMulitplayer::Landed,
+                       [&](int hearts) { landed.push_back(hearts); });
 
     DropOnto(5);
     ASSERT_TRUE(StepUntil([&] { return Won(); }, 3 * kFps)) << "the archer never landed";
@@ -119,7 +126,8 @@ TEST_F(FinaleScenario, WalkingTheFirstLevelToItsEndLaunchesTheArcherOntoTheFirst
     EXPECT_NEAR(glm::length(board->GetNode().Position() - finish), 0.0f, 1e-3f)
         << "the springboard stands on the level's finish";
     std::vector<int> landed;
-    Listen<int> listen(game::HeartMulitplayer::Landed, [&](int hearts) { landed.push_back(hearts); });
+    Listen<int> listen(game::HeartMulitplayer::Landed,
+                       [&](int hearts) { landed.push_back(hearts); });
 
     float top = 0.0f;
     long long launchFrame = -1;
@@ -193,7 +201,8 @@ TEST_F(FinaleScenario, FlapsCarryTheArcherOntoLaterTiles) {
         ASSERT_TRUE(StepUntil([&] { return aim->IsSpawned(); }, 5 * kFps));
         StorageModule::SetValue<int>("heartstmp", c.hearts);
         std::vector<int> landed;
-        Listen<int> listen(game::HeartMulitplayer::Landed, [&](int hearts) { landed.push_back(hearts); });
+        Listen<int> listen(game::HeartMulitplayer::Landed,
+                           [&](int hearts) { landed.push_back(hearts); });
         WalkUpToTheFinish();
 
         const glm::vec2 centre{360.0f, 640.0f};

@@ -16,11 +16,11 @@
 #include "game/level/hud.h"
 #include "game/objects/target.h"
 #include "game/ui/fly_likes_panel.h"
+#include "scenario_fixture.h"
 #include "scene/game_object.h"
 #include "scene/node.h"
 #include "scene/world.h"
 #include "sdk/storage_module.h"
-#include "scenario_fixture.h"
 #include "ui/button.h"
 
 namespace {

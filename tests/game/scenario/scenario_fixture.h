@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +26,6 @@
 #include "sdk/storage_module.h"
 
 namespace scenario {
-
 
 using LumetraSDK::StorageModule;
 

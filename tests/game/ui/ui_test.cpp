@@ -27,7 +27,8 @@ class FlyLikesPanelTest : public ::testing::Test {
     }
     /// A clone of the game's panel template under the HUD, as a merge makes it.
     FlyLikesPanel* Clone() {
-        const engine::Template* t = engine::World::Current().LoadTemplate("Templates/FlyLikesPanel");
+        const engine::Template* t =
+            engine::World::Current().LoadTemplate("Templates/FlyLikesPanel");
         EXPECT_TRUE(t);
         engine::GameObject* o = t ? engine::Instantiate(*t, &hud->GetNode()) : nullptr;
         return o ? o->GetComponent<FlyLikesPanel>() : nullptr;
