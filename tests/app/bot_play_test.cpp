@@ -98,7 +98,9 @@ TEST(BotPlay, PinsTheSadWalkerBeforeItArrives) {
         const auto aims = engine::FindObjectsOfType<game::CharacterAim>();
         ASSERT_FALSE(aims.empty());
         EXPECT_EQ(aims.front()->IsDead(), !withBot);
-        if (withBot) EXPECT_EQ(game.Panel()->ShowCount(), 0);
+        if (withBot) {
+            EXPECT_EQ(game.Panel()->ShowCount(), 0);
+        }
     }
 }
 

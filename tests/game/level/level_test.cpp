@@ -339,7 +339,9 @@ TEST_F(LevelFlowTest, PropsNeverRepeatTheTemplateBeforeThemAndScatterAheadOfThei
         EXPECT_NEAR(forward.y, 0.0f, kTol);
         EXPECT_GE(forward.z, std::cos(glm::radians(30.0f)) - kTol);
         // With two templates, no repeat means they alternate.
-        if (k) EXPECT_NE(props[k]->Name(), props[k - 1]->Name());
+        if (k) {
+            EXPECT_NE(props[k]->Name(), props[k - 1]->Name());
+        }
     }
 }
 
@@ -371,7 +373,9 @@ TEST_F(LevelFlowTest, OddAuthoredLayoutsAreSurvivedWithAWarning) {
         Play(1, 3);
         EXPECT_EQ(Children("Characters").size(), c.characters);
         EXPECT_EQ(Children("Props").size(), c.props);
-        if (c.warning) EXPECT_EQ(log.Count(engine::LogLevel::Warning, c.warning), 1);
+        if (c.warning) {
+            EXPECT_EQ(log.Count(engine::LogLevel::Warning, c.warning), 1);
+        }
         host.reset();
     }
 }

@@ -235,7 +235,9 @@ TEST_F(CharacterTest, EmojiComesEveryFiveToFifteenSecondsInTheMoodsColour) {
             otherPlayed = otherPlayed || other->IsPlaying();
         }
         ASSERT_EQ(starts.size(), 3u);
-        if (mood == Mood::happy) EXPECT_NEAR(starts[0], firstWait, 2 * kFrame);
+        if (mood == Mood::happy) {
+            EXPECT_NEAR(starts[0], firstWait, 2 * kFrame);
+        }
         EXPECT_GE(starts[0], 5.0f - 2 * kFrame);
         EXPECT_LE(starts[0], 15.0f + 2 * kFrame);
         for (std::size_t i = 1; i < starts.size(); ++i) {
