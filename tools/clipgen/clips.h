@@ -1,5 +1,6 @@
 #pragma once
 // The game's clips, synthesized: the same build always makes the same samples.
+#include <span>
 #include <vector>
 
 namespace clipgen {
@@ -18,5 +19,20 @@ std::vector<float> MakeTension();
 std::vector<float> MakeRubber();
 /// "Yay": a short cheer of a synthesized voice, for the English voice folder. Mono.
 std::vector<float> MakeYay();
+
+/// How one clip is made and where the game finds it.
+struct ClipRecipe {
+    /// Resource path without extension, as the game loads it ("Sounds/shoot").
+    const char* path;
+    /// 1 (mono) or 2 (interleaved stereo).
+    int channels;
+    /// Kept as Ogg Vorbis on disk (the way voice lines usually ship) rather than WAV.
+    bool ogg;
+    std::vector<float> (*make)();
+};
+
+/// Every clip of the game, in one list: the build-time tool writes them as files, and a
+/// host without those files (the browser page) synthesizes them at start-up.
+std::span<const ClipRecipe> Recipes();
 
 }  // namespace clipgen

@@ -1,4 +1,4 @@
-// clipgen OUTPUT: synthesizes the game's sound clips under OUTPUT/Sounds, so that no
+// clipgen OUTPUT: synthesizes the game's sound clips under OUTPUT (Sounds/...), so that no
 // recorded audio has to live in the repository. Run by the build.
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +11,9 @@
 
 namespace {
 
-bool WriteOgg(const std::filesystem::path& file, const std::vector<float>& samples, int channels) {
+namespace fs = std::filesystem;
+
+bool WriteOgg(const fs::path& file, const std::vector<float>& samples, int channels) {
     const std::vector<std::uint8_t> bytes = clipgen::EncodeOgg(samples, channels, clipgen::kRate);
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -30,31 +32,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: clipgen OUTPUT_FOLDER\n");
         return 2;
     }
-    namespace fs = std::filesystem;
-    const fs::path sounds = fs::path(argv[1]) / "Sounds";
-    const fs::path english = sounds / "MultiLanguage" / "English";
-    std::error_code ec;
-    fs::create_directories(english, ec);
-    if (ec) {
-        std::fprintf(stderr, "clipgen: cannot create %s: %s\n", english.string().c_str(),
-                     ec.message().c_str());
-        return 1;
-    }
-    using Make = std::vector<float> (*)();
-    const struct {
-        const char* name;
-        Make make;
-        int channels;
-    } wavs[] = {{"Tandrelle", clipgen::MakeTandrelle, 2},
-                {"shoot", clipgen::MakeShoot, 1},
-                {"Tension", clipgen::MakeTension, 1},
-                {"Rubber", clipgen::MakeRubber, 1}};
+    const fs::path root(argv[1]);
     bool ok = true;
-    for (const auto& clip : wavs)
-        ok = engine::WriteWavFile((sounds / (std::string(clip.name) + ".wav")).string(),
-                                  clipgen::kRate, clip.channels, clip.make()) &&
+    for (const clipgen::ClipRecipe& recipe : clipgen::Recipes()) {
+        const fs::path file = root / (std::string(recipe.path) + (recipe.ogg ? ".ogg" : ".wav"));
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        if (ec) {
+            std::fprintf(stderr, "clipgen: cannot create %s: %s\n",
+                         file.parent_path().string().c_str(), ec.message().c_str());
+            return 1;
+        }
+        const std::vector<float> samples = recipe.make();
+        ok = (recipe.ogg ? WriteOgg(file, samples, recipe.channels)
+                         : engine::WriteWavFile(file.string(), clipgen::kRate, recipe.channels,
+                                                samples)) &&
              ok;
-    // The voice is kept as Ogg Vorbis, the way voice lines usually ship.
-    ok = WriteOgg(english / "Yay.ogg", clipgen::MakeYay(), 1) && ok;
+    }
     return ok ? 0 : 1;
 }

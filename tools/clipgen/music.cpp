@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
 
 #include "clipgen/clips.h"
 #include "clipgen/dsp.h"
@@ -245,16 +248,38 @@ std::vector<float> Hat(Rng& rng, float decay) {
     return out;
 }
 
+// The pads, bells, bass notes and kicks come out the same for the same pitch and length,
+// and the song repeats them many times: each is synthesized once.
+class NoteCache {
+  public:
+    using Make = std::vector<float> (*)(int, float);
+    const std::vector<float>& Get(Make make, int pitch, float length) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &length, sizeof bits);
+        auto [it, added] = _notes.try_emplace({make, pitch, bits});
+        if (added) it->second = make(pitch, length);
+        return it->second;
+    }
+
+  private:
+    std::map<std::tuple<Make, int, std::uint32_t>, std::vector<float>> _notes;
+};
+
+std::vector<float> KickNote(int, float) {
+    return Kick();
+}
+
 }  // namespace
 
 std::vector<float> MakeTandrelle() {
     Rng rng(0x7A4D7E11E);
     Song song;
+    NoteCache cache;
     for (int bar = 0; bar < kBars; ++bar) {
         const float start = static_cast<float>(bar) * kBar;
         const ChordNotes notes = NotesOf(kChords[bar]);
 
-        for (int pitch : notes.pad) song.Add(kPad, start, PadNote(pitch, kBar - 0.1f));
+        for (int pitch : notes.pad) song.Add(kPad, start, cache.Get(PadNote, pitch, kBar - 0.1f));
 
         // Eighth-note arpeggio; the second phrase climbs higher.
         static const int kPattern[2][8] = {{0, 1, 2, 3, 2, 1, 2, 3}, {0, 2, 1, 3, 2, 3, 1, 2}};
@@ -266,18 +291,18 @@ std::vector<float> MakeTandrelle() {
         }
 
         for (const Note& n : kMelody[bar])
-            song.Add(kBell, start + n.beat * kBeat, Bell(n.pitch, n.beats * kBeat));
+            song.Add(kBell, start + n.beat * kBeat, cache.Get(Bell, n.pitch, n.beats * kBeat));
 
         // Root, root again on the offbeat, the fifth, the octave and back to the fifth.
         const Note bass[] = {
             {0, 0, 0.75f}, {1.5f, 0, 0.4f}, {2, 7, 0.9f}, {3, 12, 0.4f}, {3.5f, 7, 0.4f}};
         for (const Note& n : bass)
             song.Add(kBass, start + n.beat * kBeat,
-                     BassNote(notes.bass + n.pitch, n.beats * kBeat));
+                     cache.Get(BassNote, notes.bass + n.pitch, n.beats * kBeat));
 
-        song.Add(kKick, start, Kick());
-        song.Add(kKick, start + 2 * kBeat, Kick());
-        if (bar % 2 == 1) song.Add(kKick, start + 2.5f * kBeat, Kick(), 0.6f);
+        song.Add(kKick, start, cache.Get(KickNote, 0, 0));
+        song.Add(kKick, start + 2 * kBeat, cache.Get(KickNote, 0, 0));
+        if (bar % 2 == 1) song.Add(kKick, start + 2.5f * kBeat, cache.Get(KickNote, 0, 0), 0.6f);
         song.Add(kClap, start + kBeat, Clap(rng));
         song.Add(kClap, start + 3 * kBeat, Clap(rng));
         for (int step = 0; step < 8; ++step) {
