@@ -2,14 +2,18 @@
 // looking at the game's look without playing (the README's pictures are made with it).
 //   heartstring-lookshot --scene Scenes/Level --camera 0,6,-11 --target 0,1,12
 //                        --frames 90 --size 720x1280 --out shot.png
+// --tap X,Y,FRAME presses the pointer at screen pixel (X, Y) (origin at the bottom left) on
+// that frame and releases it on the next, so a picture can show a panel that a button opens.
 // Without a display, set SDL_VIDEODRIVER=offscreen.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/desktop_host.h"
 #include "camera/camera.h"
+#include "input/pointer.h"
 #include "scene/world.h"
 
 namespace {
@@ -21,7 +25,7 @@ bool ParseVec3(const std::string& text, glm::vec3& out) {
 int Usage() {
     std::fputs(
         "usage: heartstring-lookshot [--scene PATH] [--camera X,Y,Z --target X,Y,Z] "
-        "[--fov DEGREES] [--frames N] [--size WxH] --out FILE\n",
+        "[--fov DEGREES] [--frames N] [--size WxH] [--tap X,Y,FRAME] --out FILE\n",
         stderr);
     return 2;
 }
@@ -36,6 +40,9 @@ int main(int argc, char** argv) {
     float fov = 0.0f;
     int frames = 60;
     glm::ivec2 size(720, 1280);
+    auto taps = std::make_shared<engine::ScriptedPointer>();
+    bool tapped = false;
+    glm::vec3 tap(0.0f);
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -56,7 +63,11 @@ int main(int argc, char** argv) {
             frames = std::atoi(v.c_str());
         else if (a == "--size" && std::sscanf(v.c_str(), "%dx%d", &size.x, &size.y) == 2)
             continue;
-        else
+        else if (a == "--tap" && ParseVec3(v, tap) && tap.z >= 1.0f) {
+            const auto frame = static_cast<long long>(tap.z);
+            taps->At(frame, true, {tap.x, tap.y}).At(frame + 1, false, {tap.x, tap.y});
+            tapped = true;
+        } else
             return Usage();
     }
     if (out.empty()) return Usage();
@@ -71,6 +82,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "heartstring-lookshot: %s\n", error.c_str());
         return 1;
     }
+    if (tapped) engine::Pointer::SetSource(taps);
     if (!(scene.empty() ? host->LoadFirstScene() : host->LoadScene(scene))) return 1;
     for (int f = 0; f < frames; ++f) {
         if (placeCamera) {

@@ -20,6 +20,8 @@
 #include "game/objects/target.h"
 #include "game/objects/trampline.h"
 #include "game/ui/fly_likes_panel.h"
+#include "game/ui/settings_group.h"
+#include "game/ui/switcher.h"
 
 namespace game {
 
@@ -47,6 +49,9 @@ void RegisterGameplayTypes() {
     HUD::StaticType();
     FinishGroup::StaticType();
     FlyLikesPanel::StaticType();
+    Switcher::StaticType();
+    SettingsGroup::StaticType();
+    SettingsButton::StaticType();
 }
 
 }  // namespace game

@@ -69,6 +69,19 @@ bool InRoundedRect(glm::vec2 p, float corner) {
     return glm::length(d) <= corner;
 }
 
+// A cog of eight teeth round a hole: the settings control.
+bool InGear(glm::vec2 p) {
+    const float r = glm::length(p);
+    if (r < 0.3f) return false;
+    const float teeth = 8.0f;
+    // Angle within one tooth's period, 0 at the tooth's middle, -0.5..0.5 of the period.
+    float f = std::atan2(p.y, p.x) * teeth / (2.0f * kPi);
+    f -= std::round(f);
+    // Tapered teeth: full width at the root, narrower at the tip.
+    const float halfWidth = glm::mix(0.27f, 0.19f, glm::clamp((r - 0.68f) / 0.28f, 0.0f, 1.0f));
+    return r <= 0.68f || (r <= 0.96f && std::abs(f) <= halfWidth);
+}
+
 Picture Face(bool happy) {
     const glm::vec3 skin = happy ? Rgb(0xFFD23F) : Rgb(0xFF7A3D);
     const glm::vec3 ink = Rgb(0x5A2E0E);
@@ -138,6 +151,11 @@ SpriteAtlas::SpriteAtlas() {
         {"Sprites/RoundedRect",
          {[](glm::vec2 p) { return InRoundedRect(p, 0.6f); }, white},
          kCell * 0.4f},
+        // A disc whose halves keep their shape when stretched: a pill of any length.
+        {"Sprites/Pill",
+         {[](glm::vec2 p) { return glm::length(p) <= 0.98f; }, white},
+         (kCell - 4) * 0.5f},
+        {"Sprites/Gear", {InGear, white}, 0.0f},
         {"Sprites/Smile", Face(true), 0.0f},
         {"Sprites/Angry", Face(false), 0.0f},
     };

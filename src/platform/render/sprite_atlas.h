@@ -1,8 +1,8 @@
 #pragma once
 // The pictures that sprites name, drawn in code into one atlas: the celebration's hearts
-// (red, pink, blue, and a white one to tint), round and star shapes, a rounded panel that
-// stretches without bending its corners, and the emoji faces. A sprite path the atlas does
-// not know draws as a plain rectangle of the image's colour.
+// (red, pink, blue, and a white one to tint), round and star shapes, a rounded panel and a
+// pill that stretch without bending their ends, the settings gear, and the emoji faces. A
+// sprite path the atlas does not know draws as a plain rectangle of the image's colour.
 #include <glm/vec2.hpp>
 
 #include <cstdint>

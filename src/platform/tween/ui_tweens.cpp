@@ -2,6 +2,7 @@
 
 #include "tween/tween.h"
 #include "ui/canvas_group.h"
+#include "ui/graphic.h"
 #include "ui/ui_rect.h"
 
 namespace engine::Tween {
@@ -10,6 +11,13 @@ TweenHandle Fade(CanvasGroup& group, float alpha, float seconds) {
     return To<float>(
         group, [](Object& o) { return static_cast<CanvasGroup&>(o).Alpha(); },
         [](Object& o, const float& a) { static_cast<CanvasGroup&>(o).SetAlpha(a); }, alpha,
+        seconds);
+}
+
+TweenHandle Color(Graphic& graphic, const glm::vec4& color, float seconds) {
+    return To<glm::vec4>(
+        graphic, [](Object& o) { return static_cast<Graphic&>(o).Color(); },
+        [](Object& o, const glm::vec4& c) { static_cast<Graphic&>(o).SetColor(c); }, color,
         seconds);
 }
 
