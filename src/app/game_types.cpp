@@ -6,7 +6,7 @@
 #include "fx/fx_types.h"
 #include "physics/physics_world.h"
 #include "rope/rope_system.h"
-#include "render/look/look_types.h"
+#include "game/look/look_types.h"
 #include "render/render_types.h"
 #include "ui/ui_types.h"
 #include "game/game_types.h"

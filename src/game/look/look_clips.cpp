@@ -1,4 +1,4 @@
-#include "render/look/look_clips.h"
+#include "game/look/look_clips.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "render/look/prop_look.h"
+#include "game/look/prop_look.h"
 
 #include <cmath>
 #include <numbers>
 
 #include "base/log.h"
+#include "game/look/prop_builder.h"
+#include "game/look/shape_kit.h"
 #include "loop/time.h"
-#include "render/look/prop_builder.h"
-#include "render/look/shape_kit.h"
 #include "scene/fields.h"
 
 namespace look {

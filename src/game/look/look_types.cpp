@@ -1,9 +1,9 @@
-#include "render/look/look_types.h"
+#include "game/look/look_types.h"
 
-#include "render/look/character_look.h"
-#include "render/look/look_clips.h"
-#include "render/look/prop_look.h"
-#include "render/look/template_placer.h"
+#include "game/look/character_look.h"
+#include "game/look/look_clips.h"
+#include "game/look/prop_look.h"
+#include "game/look/template_placer.h"
 
 namespace look {
 

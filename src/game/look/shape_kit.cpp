@@ -1,4 +1,4 @@
-#include "render/look/shape_kit.h"
+#include "game/look/shape_kit.h"
 
 #include <algorithm>
 #include <glm/common.hpp>

@@ -7,10 +7,10 @@
 #include "anim/animator.h"
 #include "anim/clip_registry.h"
 #include "anim/skeleton.h"
-#include "render/look/character_look.h"
-#include "render/look/look_clips.h"
-#include "render/look/look_types.h"
-#include "render/look/prop_look.h"
+#include "game/look/character_look.h"
+#include "game/look/look_clips.h"
+#include "game/look/look_types.h"
+#include "game/look/prop_look.h"
 #include "render/mesh_renderer.h"
 #include "render/render_types.h"
 #include "scene/fields.h"
@@ -18,7 +18,7 @@
 #include "ui/ui_types.h"
 #include "ui/world_text.h"
 
-namespace render_test {
+namespace look_test {
 namespace {
 
 using look::CharacterLook;
@@ -235,4 +235,4 @@ TEST_F(LookTest, PropsBuildTheirShapesAndTilesTheirLabel) {
 }
 
 }  // namespace
-}  // namespace render_test
+}  // namespace look_test

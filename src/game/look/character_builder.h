@@ -1,6 +1,6 @@
 #pragma once
 // Builds a character's bones and shapes under its root object; see character_look.h.
-#include "render/look/character_look.h"
+#include "game/look/character_look.h"
 
 namespace look {
 

@@ -1,7 +1,7 @@
-#include "render/look/prop_builder.h"
+#include "game/look/prop_builder.h"
 
-#include "render/look/palette.h"
-#include "render/look/shape_kit.h"
+#include "game/look/palette.h"
+#include "game/look/shape_kit.h"
 #include "ui/world_text.h"
 
 namespace look {

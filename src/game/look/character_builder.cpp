@@ -1,9 +1,9 @@
-#include "render/look/character_builder.h"
+#include "game/look/character_builder.h"
 
 #include "anim/skeleton.h"
+#include "game/look/palette.h"
+#include "game/look/shape_kit.h"
 #include "render/lighting.h"
-#include "render/look/palette.h"
-#include "render/look/shape_kit.h"
 
 namespace look {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/look/palette.h"
+#include "game/look/palette.h"
 
 namespace look::palette {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "render/look/prop_look.h"
+#include "game/look/prop_look.h"
 #include "scene/game_object.h"
 
 namespace look {

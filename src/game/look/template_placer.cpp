@@ -1,4 +1,4 @@
-#include "render/look/template_placer.h"
+#include "game/look/template_placer.h"
 
 #include "base/log.h"
 #include "scene/fields.h"

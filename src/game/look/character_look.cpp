@@ -1,10 +1,10 @@
-#include "render/look/character_look.h"
+#include "game/look/character_look.h"
 
 #include "anim/animator.h"
 #include "anim/skeleton.h"
-#include "render/look/character_builder.h"
-#include "render/look/look_clips.h"
-#include "render/look/shape_kit.h"
+#include "game/look/character_builder.h"
+#include "game/look/look_clips.h"
+#include "game/look/shape_kit.h"
 #include "scene/fields.h"
 
 namespace look {
