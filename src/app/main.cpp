@@ -10,6 +10,7 @@
 #include "save/save_file.h"
 #include "save/save_folder.h"
 #include "sdk/global_constants.h"
+#include "sdk/storage_module.h"
 
 int main(int argc, char** argv) {
     using namespace heartstring;
@@ -87,11 +88,19 @@ int main(int argc, char** argv) {
         for (long long n = 0; !o.frames || n < *o.frames; ++n) host.Step();
         host.Quit();
     }
+    int status = 0;
+    if (!LumetraSDK::StorageModule::LastSyncSucceeded()) {
+        // The file keeps what the last good sync wrote; say what that costs.
+        std::fprintf(stderr,
+                     "heartstring: the save could not be written at quit: progress since the "
+                     "last save is lost\n");
+        status = 1;
+    }
     if (o.recordAudio && !host.Sound().Device().Close()) {
         std::fprintf(stderr, "heartstring: --record-audio: %s is incomplete\n",
                      o.recordAudio->c_str());
-        return 1;
+        status = 1;
     }
     engine::Log::Info("heartstring: quit after " + std::to_string(host.Frame()) + " frames");
-    return 0;
+    return status;
 }

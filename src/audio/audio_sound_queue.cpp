@@ -3,6 +3,7 @@
 // pause after the last clip.
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "audio/audio_controller_base.h"
@@ -12,18 +13,38 @@
 namespace Korvane::Audio {
 namespace {
 
-// A decimal number in the current number format, with optional surrounding blanks; false
-// for anything else (an empty text included).
+bool IsBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Plain decimal text: optional blanks, an optional sign, digits with an optional point
+// ("2", "-0.5", "2.", ".25"), optional blanks. Anything else is refused, an empty text
+// included: the number parser alone would also take hexadecimal, exponents, "inf" and
+// "nan", and a pause must stay a finite number of seconds someone wrote down.
 bool ParsePause(const std::string& text, float& seconds) {
-    const char* begin = text.c_str();
-    while (*begin && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
-    if (!*begin) return false;
-    char* end = nullptr;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && IsBlank(text[i])) ++i;
+    const std::size_t begin = i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < n && IsDigit(text[i])) ++i, ++digits;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(text[i])) ++i, ++digits;
+    }
+    const std::size_t end = i;
+    while (i < n && IsBlank(text[i])) ++i;
+    if (digits == 0 || i != n) return false;
+    // The text is a plain decimal now; too many digits still overflow to infinity.
+    const std::string number = text.substr(begin, end - begin);
     errno = 0;
-    const float value = std::strtof(begin, &end);
-    if (end == begin || errno == ERANGE) return false;
-    while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
-    if (*end) return false;
+    const float value = std::strtof(number.c_str(), nullptr);
+    if (errno == ERANGE || !std::isfinite(value)) return false;
     seconds = value;
     return true;
 }

@@ -8,8 +8,9 @@ namespace Korvane::Audio {
 bool WaitForEndAudioSource::KeepWaiting() {
     const engine::AudioSource* s = source.Get();
     if (!s) return false;
-    // A paused source keeps its position, so it still has something left to play.
-    return s->IsPlaying() || s->TimeSamples() != 0;
+    // A paused source still has its clip to play, also when it was paused before the mixer
+    // played its first sample; a stopped one rests at sample 0.
+    return s->IsPlaying() || s->IsPaused() || s->TimeSamples() != 0;
 }
 
 std::shared_ptr<WaitForEndAudio> WaitForEndAudio::Create(

@@ -10,8 +10,8 @@ namespace Korvane::Audio {
 
 class AudioStream;
 
-/// Waits until a source has stopped: while it plays, and while it is paused somewhere
-/// past its start. A source that no longer exists ends the wait.
+/// Waits until a source has stopped: while it plays, while it is paused (wherever it
+/// stands), and while it rests past its start. A source that no longer exists ends the wait.
 class WaitForEndAudioSource final : public engine::WaitObject {
   public:
     explicit WaitForEndAudioSource(engine::AudioSource* source) : source(source) {}

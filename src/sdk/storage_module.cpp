@@ -179,8 +179,22 @@ void StorageModule::WriteBytesToSave(std::span<const std::uint8_t> data) {
 
 // --- sync points ----------------------------------------------------------------------------
 
-void StorageModule::Sync() {
-    if (_file) _file->Sync();
+bool StorageModule::Sync() {
+    if (!_file) return false;
+    _lastSyncSucceeded = _file->Sync();
+    return _lastSyncSucceeded;
+}
+
+bool StorageModule::SyncNow() {
+    if (!IsInitialized()) {
+        LogClosed("StorageModule->SyncNow");
+        return false;
+    }
+    return Instance()->Sync();
+}
+
+bool StorageModule::LastSyncSucceeded() {
+    return !HasInstance() || Instance()->_lastSyncSucceeded;
 }
 
 void StorageModule::OnApplicationFocus(bool hasFocus) {

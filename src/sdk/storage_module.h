@@ -4,8 +4,9 @@
 // writes by key through the static operations, without a reference to the module.
 //
 // Reads and writes touch only the memory copy. The file is written at three moments of the
-// app's life and no others: focus regained, pause, quit. Values written after the last of
-// them are lost if the process ends without a pause or quit notice.
+// app's life (focus regained, pause, quit) and when a caller asks for it with SyncNow: the
+// finish panel does, so that a level's result survives a crash. Values written after the
+// last sync are lost if the process ends without a pause or quit notice.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -64,6 +65,13 @@ class StorageModule : public KorvaneCore::MonoSingleton<StorageModule> {
     /// Merges a save-file image into the open save: its keys replace those of the same name,
     /// the others keep their values. The file changes at the next sync point only.
     static void WriteBytesToSave(std::span<const std::uint8_t> data);
+    /// Writes the open save to its file now. False when the module is closed (logged) or
+    /// the file could not be written (the serializer says why; the file keeps its last
+    /// written contents).
+    static bool SyncNow();
+    /// Whether the last sync, at whichever moment, wrote the file; true before any. The host
+    /// asks after the quit notice, so that a lost final save is not reported as success.
+    static bool LastSyncSucceeded();
 
     // --- instance operations --------------------------------------------------------------
 
@@ -78,8 +86,8 @@ class StorageModule : public KorvaneCore::MonoSingleton<StorageModule> {
     bool HasSynchronizable(std::string_view key);
     /// The key test on the open save, without the open check.
     bool HasKeyPrivate(std::string_view key) const;
-    /// Writes the whole memory copy to the file.
-    void Sync();
+    /// Writes the whole memory copy to the file; false when it could not.
+    bool Sync();
 
     /// Syncs on gaining focus only.
     void OnApplicationFocus(bool hasFocus) override;
@@ -92,6 +100,7 @@ class StorageModule : public KorvaneCore::MonoSingleton<StorageModule> {
   private:
     std::unique_ptr<engine::SaveFile> _file;
     bool _isInitialized = false;
+    bool _lastSyncSucceeded = true;
 };
 
 }  // namespace LumetraSDK

@@ -87,6 +87,9 @@ TEST_F(FacadeTest, SoundQueueCollectsTheClipsWithThePauseBeforeEach) {
         {{"a", "||0.5", "b", "||1", "||0.25"}, {"a", "b"}, {0, 0.5f, 1.25f}, nullptr},
         {{"||1", "a"}, {"a"}, {1}, nullptr},
         {{"||x", "a", "||", "b"}, {"a", "b"}, {0, 0}, nullptr},
+        // Only plain decimal text counts: no hexadecimal, no infinities, no NaN.
+        {{"||0x10", "a", "||inf", "b", "||nan", "||1e3"}, {"a", "b"}, {0, 0}, nullptr},
+        {{"|| -0.5 ", "a", "||+2.", "b", "||.25"}, {"a", "b"}, {-0.5f, 2, 0.25f}, nullptr},
         {{"a", "nope", "b"}, {"a", "b"}, {0, 0}, "LocalizationManager: Sound [nope] not found!"},
         {{"||1", "||2"},
          {},

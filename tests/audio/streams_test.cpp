@@ -151,6 +151,24 @@ TEST_F(StreamsTest, PauseHoldsTheSoundAndIsRefusedOnAnIdleStream) {
         CountExact(LogLevel::Error, "AudioStream: Pause is called on non-playing AudioStream"), 1);
 }
 
+// Paused in the frame it starts, before the mixer has played a sample of it.
+TEST_F(StreamsTest, ASoundPausedAsItStartsWaitsForItsResume) {
+    AddClip("five", 5.0f);
+    Names calls;
+    const auto sound = AudioController::PlaySound("five");
+    sound->OnComplete([&] { calls.push_back("complete"); });
+    sound->OnStop([&] { calls.push_back("stop"); });
+    sound->Pause(true);
+    StepSeconds(1.0f);
+    EXPECT_TRUE(sound->IsPlaying());
+    EXPECT_TRUE(calls.empty());
+    sound->Pause(false);
+    StepSeconds(4.9f);
+    EXPECT_TRUE(calls.empty());
+    StepSeconds(0.2f);
+    EXPECT_EQ(calls, (Names{"complete", "stop"}));
+}
+
 TEST_F(StreamsTest, SequenceWaitsOutEveryPauseIncludingTheTrailingOne) {
     const Clips clips{AddClip("a", 1.0f), AddClip("b", 1.0f)};
     int completed = 0;

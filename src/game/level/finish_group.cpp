@@ -5,6 +5,7 @@
 #include "analytics/analytics.h"
 #include "base/log.h"
 #include "game/aim/character_aim.h"
+#include "game/level/progress.h"
 #include "game/objects/heart_mulitplayer.h"
 #include "scene/fields.h"
 #include "scene/game_object.h"
@@ -52,6 +53,8 @@ const engine::TypeInfo& FinishGroup::StaticType() {
 
 void FinishGroup::Show(bool isWin, int heartsCount) {
     ++_showCount;
+    // The level this panel ends, read once: a win stores the next one.
+    if (_showCount == 1) _finishedLevel = Progress::CurrentLevel();
     if (engine::Canvas* canvas = _canvas.Get()) canvas->SetEnabled(true);
     if (engine::CanvasGroup* group = _canvasGroup.Get())
         engine::Tween::Fade(*group, 1.0f, kFadeSeconds);
@@ -60,15 +63,19 @@ void FinishGroup::Show(bool isWin, int heartsCount) {
     if (isWin) {
         if (engine::ScreenText* text = _heartsText.Get())
             text->SetText("+" + std::to_string(heartsCount));
-        const int money = LumetraSDK::StorageModule::GetValue<int>("money", 0);
-        LumetraSDK::StorageModule::SetValue<int>("money", money + heartsCount);
+        Progress::BankHearts(heartsCount);
+        Progress::SetCurrentLevel(Progress::AddSaturated(_finishedLevel, 1));
+        _advanced = true;
     }
+    // The result reaches the file before it is reported: a crash or a kill from here on
+    // keeps the win.
+    LumetraSDK::StorageModule::SyncNow();
 
     CharacterAim* aim = _characterAim.Get();
     if (!aim)
         engine::Log::Error("FinishGroup: no player to ask for the time and progress of the level");
     engine::AnalyticsParams params;
-    params.Set("level_number", LumetraSDK::StorageModule::GetValue<int>("current_level", 1));
+    params.Set("level_number", _finishedLevel);
     params.Set("result", std::string(isWin ? "win" : "lose"));
     params.Set("time", aim ? aim->GetTime() : 0);
     params.Set("progress", isWin ? 1.0f : (aim ? aim->GetProgress() : 0.0f));
@@ -83,12 +90,17 @@ void FinishGroup::ShowFinishWin(int mult) {
 }
 
 void FinishGroup::StartNextLevel() {
-    const int level = LumetraSDK::StorageModule::GetValue<int>("current_level", 1);
-    LumetraSDK::StorageModule::SetValue<int>("current_level", level + 1);
+    // After a win this is the number the win stored already, so a second press before the
+    // reload skips nothing.
+    const int finished = _showCount > 0 ? _finishedLevel : Progress::CurrentLevel();
+    Progress::SetCurrentLevel(Progress::AddSaturated(finished, 1));
+    LumetraSDK::StorageModule::SyncNow();
     ReloadLevelScene();
 }
 
 void FinishGroup::RestartLevel() {
+    // The same level again, also after a win that stored the next one.
+    if (_advanced) Progress::SetCurrentLevel(_finishedLevel);
     ReloadLevelScene();
 }
 

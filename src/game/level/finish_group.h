@@ -17,13 +17,16 @@ class FinishGroup final : public engine::Behaviour {
   public:
     static const engine::TypeInfo& StaticType();
 
-    /// Opens the panel as won (banking `heartsCount`) or lost, and reports "level_finish".
+    /// Opens the panel as won or lost and reports "level_finish". A win banks `heartsCount`
+    /// and stores the next level's number; either way the save is written to its file
+    /// before the report.
     void Show(bool isWin, int heartsCount = 0);
     /// A landing on a multiplier tile: `mult` hearts won, already multiplied.
     void ShowFinishWin(int mult);
-    /// Raises "current_level" by one and reloads the level scene.
+    /// Stores the number after the level this panel ended (the stored one when it has not
+    /// been shown), writes the save and reloads the level scene.
     void StartNextLevel();
-    /// Reloads the level scene.
+    /// Reloads the level scene to play the same level again.
     void RestartLevel();
     /// Fades the panel out and closes it.
     void Hide();
@@ -44,6 +47,10 @@ class FinishGroup final : public engine::Behaviour {
     engine::Handle<CharacterAim> _characterAim;
     int _landedHandler = 0;
     int _showCount = 0;
+    /// The level that the first Show ended.
+    int _finishedLevel = 1;
+    /// A win has stored the next level's number.
+    bool _advanced = false;
 };
 
 }  // namespace game

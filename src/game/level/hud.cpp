@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "game/aim/rope_pair.h"
+#include "game/level/progress.h"
 #include "loop/routine_host.h"
 #include "scene/fields.h"
 #include "scene/game_object.h"
@@ -57,7 +58,7 @@ void HUD::Start() {
     _mergeHandler = RopePair::PairMerged.Add(
         *this, [this](FlyLikesPanel::GenderMerge gm) { OnPairMerged(gm); });
     if (engine::ScreenText* t = _likeText.Get()) t->SetText(std::to_string(HeartsAmount()));
-    const int level = LumetraSDK::StorageModule::GetValue<int>("current_level", 1);
+    const int level = Progress::CurrentLevel();
     if (engine::ScreenText* t = _curretnLevel.Get()) t->SetText("ROUND " + std::to_string(level));
     SetHeartsInLevel(0);
 }

@@ -6,12 +6,12 @@
 #include "game/aim/character_aim.h"
 #include "game/level/level.h"
 #include "game/level/level_hand_made.h"
+#include "game/level/progress.h"
 #include "scene/fields.h"
 #include "scene/game_object.h"
 #include "scene/node.h"
 #include "scene/resources.h"
 #include "scene/world.h"
-#include "sdk/storage_module.h"
 #include "tween/node_tweens.h"
 
 namespace game {
@@ -42,7 +42,7 @@ void LevelController::Start() {
     Korvane::Audio::AudioController::Initialize();
     Korvane::Audio::AudioController::PlayMusic("Tandrelle", 1.0f, true);
 
-    const int n = LumetraSDK::StorageModule::GetValue<int>("current_level", 1);
+    const int n = Progress::CurrentLevel();
     engine::AnalyticsParams params;
     params.Set("level_number", n);
     engine::Analytics::ReportEvent("level_start", std::move(params));

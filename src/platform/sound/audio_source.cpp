@@ -187,6 +187,11 @@ void AudioSource::Play() {
     Apply();
 }
 
+bool AudioSource::IsPaused() const {
+    const Voice* v = LiveVoice();
+    return v && v->paused;
+}
+
 void AudioSource::Pause() {
     if (Voice* v = LiveVoice()) v->paused = true;
 }

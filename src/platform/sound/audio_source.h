@@ -62,6 +62,8 @@ class AudioSource final : public Component {
     /// Warns, and plays nothing, without a clip, when disabled or inactive, or without a
     /// sound system.
     void Play();
+    /// Started and then paused, wherever it stands (also before its first sample played).
+    bool IsPaused() const;
     /// Holds the source at its position; UnPause or Play goes on from there.
     void Pause();
     void UnPause();

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <span>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "analytics/analytics.h"
+#include "save/save_file.h"
 #include "app/headless_host.h"
 #include "base/log.h"
 #include "game/aim/rope_pair.h"
@@ -454,7 +457,7 @@ TEST_F(FinishPanelTest, WinsBankTheHeartsTheTileAnnouncesAndReportTheResult) {
                       ->Text(),
                   c.text);
         EXPECT_EQ(StorageModule::GetValue<int>("money", 0), 30 + c.won);
-        EXPECT_EQ(StorageModule::GetValue<int>("current_level", 0), 4);
+        EXPECT_EQ(StorageModule::GetValue<int>("current_level", 0), 5);  // the next one
 
         const auto finishes = Events("level_finish");
         ASSERT_EQ(finishes.size(), 1u);
@@ -517,6 +520,86 @@ TEST_F(FinishPanelTest, NextLevelAdvancesByExactlyOneAndRestartKeepsTheNumber) {
     EXPECT_EQ(StorageModule::GetValue<int>("current_level", 0), 6);
     host->Step(1);
     EXPECT_EQ(game::HeartMulitplayer::Landed.Count(), 1);  // only the live panel listens
+}
+
+// What the save file holds at the moment "level_finish" is sent.
+class SaveAtSend final : public engine::AnalyticsTransport {
+  public:
+    explicit SaveAtSend(std::filesystem::path file) : _file(std::move(file)) {}
+    bool Send(std::span<const engine::AnalyticsEvent> events, std::string&) override {
+        for (const auto& e : events) {
+            if (e.name != "level_finish") continue;
+            const auto save = engine::SaveFile::OpenPath(_file);
+            money = save->Load<int>("money", -1).value;
+            level = save->Load<int>("current_level", -1).value;
+        }
+        return true;
+    }
+    int money = -1, level = -1;
+
+  private:
+    std::filesystem::path _file;
+};
+
+// A win is in the file before "level_finish" is reported, with the banked hearts and the
+// next level, so a crash or a kill from then on keeps it; a loss writes the level as it was.
+TEST_F(FinishPanelTest, TheResultIsInTheFileWhenItIsReported) {
+    struct Case {
+        bool win;
+        int money;
+        int level;
+    };
+    for (const Case c : {Case{true, 30 + 40, 5}, Case{false, 30, 4}}) {
+        SCOPED_TRACE(c.win);
+        std::filesystem::remove_all(root / "save");
+        Open(4);
+        StorageModule::SetValue<int>("money", 30);
+        auto save = std::make_shared<SaveAtSend>(root / "save" / "LocalSave.es3");
+        engine::Analytics::SetTransport(save);
+        panel->Show(c.win, 40);
+        EXPECT_EQ(save->money, c.money);
+        EXPECT_EQ(save->level, c.level);
+        engine::Analytics::ResetForTests();
+        host.reset();
+    }
+}
+
+// Counters at the top of int stay there; a level number below 1 in the save plays level 1.
+TEST_F(FinishPanelTest, ProgressSaturatesAndALevelBelowOneCountsAsOne) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    Open(kMax);
+    StorageModule::SetValue<int>("money", kMax - 5);
+    game::HeartMulitplayer::Landed.Raise(120);
+    EXPECT_EQ(StorageModule::GetValue<int>("money", 0), kMax);
+    EXPECT_EQ(StorageModule::GetValue<int>("current_level", 0), kMax);
+    panel->StartNextLevel();
+    EXPECT_EQ(StorageModule::GetValue<int>("current_level", 0), kMax);
+    host.reset();
+
+    for (const int stored : {0, -7, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(stored);
+        std::filesystem::remove_all(root / "save");
+        engine::Analytics::ResetForTests();
+        WriteScene({kStorage, Controller(3), kPlayer, Generated({}), kHud, kFinish});
+        log.Clear();
+        Play(stored);
+        EXPECT_NE(Find("Level1"), nullptr);
+        EXPECT_EQ(Find("Label")->GetComponent<engine::ScreenText>()->Text(), "ROUND 1");
+        EXPECT_GE(log.Count(engine::LogLevel::Warning, "current_level"), 1);
+        host->GetWorld().FindObjectsOfType<game::FinishGroup>().at(0)->Show(false, 0);
+        EXPECT_EQ(Events("level_start").at(0)["params"]["level_number"], 1);
+        EXPECT_EQ(Events("level_finish").at(0)["params"]["level_number"], 1);
+        host.reset();
+    }
+}
+
+// Restart after a win plays the won level again.
+TEST_F(FinishPanelTest, RestartAfterAWinReplaysTheLevel) {
+    Open(3);
+    panel->Show(true, 10);
+    EXPECT_EQ(StorageModule::GetValue<int>("current_level", 0), 4);
+    panel->RestartLevel();
+    EXPECT_EQ(StorageModule::GetValue<int>("current_level", 0), 3);
 }
 
 TEST_F(FinishPanelTest, HideFadesOutThenClosesThePanel) {
