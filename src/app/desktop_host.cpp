@@ -24,6 +24,7 @@ std::unique_ptr<DesktopHost> DesktopHost::Open(const HostSettings& host,
         if (error.starts_with("no display")) error += ": " + NoDisplayAdvice();
         return nullptr;
     }
+    d->_fixedFrameSeconds = desktop.fixedFrameSeconds > 0.0f ? desktop.fixedFrameSeconds : 0.0f;
     d->_renderer = engine::Renderer::Create(desktop.render);
     if (!d->_renderer) {
         error = "the renderer cannot start on this graphics driver (see the log above)";
@@ -95,6 +96,11 @@ long long DesktopHost::Run(std::optional<long long> frames) {
             continue;
         }
         const auto start = Clock::now();
+        if (_fixedFrameSeconds > 0.0f) {
+            RunFrame(_fixedFrameSeconds);
+            ++run;
+            continue;
+        }
         RunFrame(std::chrono::duration<float>(start - last).count());
         last = start;
         ++run;

@@ -19,6 +19,10 @@ namespace heartstring {
 struct DesktopSettings {
     WindowSettings window;
     engine::RenderSettings render;
+    /// Seconds of game time per frame, or 0 to follow the real clock. With a fixed step the
+    /// frames run as fast as they draw, so frame N is the same moment of the game in every
+    /// run (pictures taken with --screenshot), however loaded the machine is.
+    float fixedFrameSeconds = 0.0f;
 };
 
 class DesktopHost final : public WindowEventSink {
@@ -69,6 +73,7 @@ class DesktopHost final : public WindowEventSink {
     int _renderSystem = 0;
     int _ropeSource = 0;
     float _renderSeconds = 0.0f;
+    float _fixedFrameSeconds = 0.0f;
     bool _overlay = false;
     bool _quitRequested = false;
     bool _quitSent = false;

@@ -52,7 +52,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<HeadlessHost> headless;
     if (!o.headless) {
         std::string error;
-        desktop = DesktopHost::Open(settings, DesktopSettings{}, error);
+        DesktopSettings window;
+        // A picture names a moment of the game: its frames step like the headless ones.
+        if (o.screenshot) window.fixedFrameSeconds = settings.frameSeconds;
+        desktop = DesktopHost::Open(settings, window, error);
         if (!desktop) {
             std::fprintf(stderr, "heartstring: %s\n", error.c_str());
             return 1;

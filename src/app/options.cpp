@@ -22,7 +22,8 @@ std::string Usage() {
            "  --seed N              seed of the shared random generator\n"
            "  --bot                 a built-in player aims, shoots and taps by itself\n"
            "  --level N             store current_level = N before the first level loads\n"
-           "  --screenshot FILE     write the last rendered frame as PNG\n"
+           "  --screenshot FILE     write the last rendered frame as PNG; frames then step a\n"
+           "                        fixed 1/60 s, so frame N is the same moment in every run\n"
            "  --record-audio FILE   write everything the mixer produced as WAV\n"
            "  --help                this text\n";
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/desktop_host.h"
+#include "loop/time.h"
 #include "notice_probe.h"
 #include "scene/world.h"
 
@@ -12,10 +13,13 @@ namespace {
 
 class DesktopHostTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { Open(0.0f); }
+    void Open(float fixedFrameSeconds) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         NoticeProbe::Seen() = {};
+        _host.reset();
         heartstring::DesktopSettings d;
+        d.fixedFrameSeconds = fixedFrameSeconds;
         d.window.size = {180, 320};
         d.window.vsync = false;
         d.render.samples = 1;
@@ -97,6 +101,15 @@ TEST_F(DesktopHostTest, ClosingTheWindowEndsTheRunWithOneQuitNotice) {
     EXPECT_EQ(NoticeProbe::Seen().quits, 1);
     _host.reset();  // no second notice on the way out
     EXPECT_EQ(NoticeProbe::Seen().quits, 1);
+}
+
+// Pictures name moments of the game: with a fixed step, however long the frames take to draw,
+// 90 frames are one and a half seconds of game time.
+TEST_F(DesktopHostTest, AFixedStepAdvancesTheGameByTheStepWhateverTheClockSays) {
+    Open(1.0f / 60.0f);
+    const double before = engine::Time::GameTime();
+    EXPECT_EQ(_host->Run(90), 90);
+    EXPECT_NEAR(engine::Time::GameTime() - before, 1.5, 1e-4);
 }
 
 TEST_F(DesktopHostTest, TheOverlayKeyTogglesTheDeveloperOverlay) {
