@@ -12,9 +12,12 @@
 #include "sound/sdl_audio_device.h"
 #include "sound/recording_audio_device.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace heartstring {
 
@@ -113,6 +116,29 @@ bool HeadlessHost::LoadScene(const std::string& path) {
         Korvane::Audio::AwakeStaticAttribute::RunAll();
     }
     return true;
+}
+
+bool HeadlessHost::LoadStartScene() {
+    return _settings.startScene.empty() ? LoadFirstScene() : LoadScene(_settings.startScene);
+}
+
+std::string ScenePath(const std::string& name, std::string& error) {
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
+    const std::string path = "Scenes/" + name;
+    if (plain && engine::Resources::Exists(path)) return path;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(engine::Resources::Root() + "/Scenes", ec))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    std::string known;
+    for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
+    error = "no scene '" + name + "' in resources/Scenes (there are: " +
+            (known.empty() ? std::string("none") : known) + ")";
+    return {};
 }
 
 void HeadlessHost::Step(int frames) {

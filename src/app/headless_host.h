@@ -34,6 +34,8 @@ struct HostSettings {
     std::string saveDir;
     /// WAV file that receives everything the mixer produces; empty: the sound is discarded.
     std::string recordAudio;
+    /// Resource path of the scene to open first ("Scenes/Finger"); empty: the build's first.
+    std::string startScene;
     /// Plays through the system's sound output (the window's game); otherwise sound is
     /// rendered on the game clock and discarded.
     bool systemSound = false;
@@ -49,6 +51,8 @@ public:
     /// Loads the first scene of the build; false (with the error logged) when it fails.
     bool LoadFirstScene();
     bool LoadScene(const std::string& path);
+    /// Loads the settings' start scene, or the build's first when none is set.
+    bool LoadStartScene();
     /// Runs `frames` frames of the fixed duration.
     void Step(int frames = 1);
     /// Runs one frame that lasted `seconds` of real time (the window host's clock).
@@ -86,6 +90,11 @@ private:
     bool _quit = false;
     bool _firstSceneLoaded = false;
 };
+
+/// Resource path ("Scenes/Finger") of the scene `name` of the resource folder's Scenes
+/// folder. Only a plain name of letters, digits, '_' and '-' naming an existing scene is
+/// taken; otherwise the answer is empty and `error` names it and the scenes there are.
+std::string ScenePath(const std::string& name, std::string& error);
 
 /// Makes every component type of the game known by name, for scene files.
 void RegisterGameTypes();

@@ -33,6 +33,14 @@ int main(int argc, char** argv) {
 
     HostSettings settings;
     settings.seed = o.seed;
+    if (o.scene) {
+        std::string error;
+        settings.startScene = ScenePath(*o.scene, error);
+        if (settings.startScene.empty()) {
+            std::fprintf(stderr, "heartstring: --scene: %s\n", error.c_str());
+            return 2;
+        }
+    }
     std::string saveError;
     if (o.saveDir) {
         if (!engine::SaveFolder::Prepare(*o.saveDir, &saveError)) {
@@ -82,7 +90,7 @@ int main(int argc, char** argv) {
         // The bot takes the pointer over, from the scripted one or from the mouse.
         engine::Pointer::SetSource(std::make_shared<BotPlayer>());
     }
-    if (!host.LoadFirstScene()) return 1;
+    if (!host.LoadStartScene()) return 1;
 
     if (desktop) {
         desktop->Run(o.frames);  // ends with the quit notice, also when the window closes

@@ -25,6 +25,8 @@ std::string Usage() {
            "  --screenshot FILE     write the last rendered frame as PNG; frames then step a\n"
            "                        fixed 1/60 s, so frame N is the same moment in every run\n"
            "  --record-audio FILE   write everything the mixer produced as WAV\n"
+           "  --scene NAME          open that scene of resources/Scenes (Finger: the finger\n"
+           "                        playground) instead of the level\n"
            "  --help                this text\n";
 }
 
@@ -73,6 +75,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--record-audio") {
             if (!value(v)) return r;
             o.recordAudio = v;
+        } else if (a == "--scene") {
+            if (!value(v)) return r;
+            if (v.empty()) return r.error = "--scene expects a scene name, got an empty value", r;
+            o.scene = v;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

@@ -17,6 +17,8 @@ struct Options {
     std::optional<int> level;
     std::optional<std::string> screenshot;
     std::optional<std::string> recordAudio;
+    /// Name of the scene of resources/Scenes to open instead of the build's first.
+    std::optional<std::string> scene;
     bool help = false;
 };
 

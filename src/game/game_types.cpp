@@ -2,6 +2,7 @@
 
 #include "game/aim/character_aim.h"
 #include "game/aim/character_fly.h"
+#include "game/aim/finger.h"
 #include "game/aim/rope.h"
 #include "game/aim/rope_pair.h"
 #include "game/level/finish_group.h"
@@ -41,6 +42,7 @@ void RegisterGameplayTypes() {
     SlowmoToggler::StaticType();
     CharacterAim::StaticType();
     CharacterFly::StaticType();
+    Finger::StaticType();
     Rope::StaticType();
     RopePair::StaticType();
     LevelController::StaticType();

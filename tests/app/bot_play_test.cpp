@@ -12,6 +12,7 @@
 #include "game/aim/character_fly.h"
 #include "game/level/finish_group.h"
 #include "game/objects/heart_mulitplayer.h"
+#include "game/ui/settings_group.h"
 #include "save/save_file.h"
 #include "scene/resources.h"
 #include "scene/world.h"
@@ -84,7 +85,14 @@ TEST(BotPlay, SteersOntoTargetsFromAFixedPress) {
     heartstring::BotSettings settings;
     settings.pressTowardTarget = false;
     BotGame game(1, settings);
-    game.host->Step(60 * 15);
+    const auto settingsPanels = game.host->GetWorld().FindObjectsOfType<game::SettingsGroup>(true);
+    ASSERT_EQ(settingsPanels.size(), 1u);
+    int framesOpen = 0;
+    for (int i = 0; i < 60 * 15; ++i) {
+        game.host->Step();
+        framesOpen += settingsPanels[0]->GetGameObject().ActiveSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(framesOpen, 0) << "the bot leaves the settings gear alone";
     EXPECT_GE(game.bot->Shots(), 4);
     EXPECT_GE(StorageModule::GetValue<int>(GlobalConstants::HeartsInLevel, 0), 20);
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "sdk/global_constants.h"
 #include "sdk/storage_module.h"
 #include "sdk/vibration_module.h"
+#include "sound/clip_decoders.h"
 #include "ui/image.h"
 #include "ui/ui_rect.h"
 
@@ -61,13 +64,15 @@ class SettingsPanelTest : public ::testing::Test {
         std::filesystem::remove_all(saveDir);
     }
 
-    /// The game started afresh on the same save folder, as a new process would find it.
-    void NewRun() {
+    /// The game started afresh on the same save folder, as a new process would find it;
+    /// with `recordAudio`, everything the mixer makes goes to that WAV file.
+    void NewRun(const std::filesystem::path& recordAudio = {}) {
         host.reset();  // quits, so the save is written
         AudioController::ResetForTests();
         VibrationModule::ResetForTests();
         heartstring::HostSettings settings;
         settings.saveDir = saveDir.string();
+        settings.recordAudio = recordAudio.string();
         host = std::make_unique<heartstring::HeadlessHost>(settings);
         ASSERT_TRUE(host->LoadFirstScene());
         host->Step(1);
@@ -250,6 +255,54 @@ TEST_F(SettingsPanelTest, PressesOnTheGearAndThePanelNeverAimOrShoot) {
     EXPECT_EQ(aim->LaunchNumber(), 0) << "no shot left the bow";
     EXPECT_EQ(aim->CurrentRope(), nullptr);
     EXPECT_GT(aim->GetNode().Position().z, z + 3.0f) << "the archer walked on: no pause";
+}
+
+// Root mean square of a WAV file's samples; -1 when it cannot be read.
+double Loudness(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    engine::DecodedAudio audio;
+    std::string error;
+    if (!engine::DecodeWav(bytes, audio, error) || audio.samples.empty()) return -1.0;
+    double sum = 0.0;
+    for (const float s : audio.samples) sum += double(s) * s;
+    return std::sqrt(sum / static_cast<double>(audio.samples.size()));
+}
+
+TEST_F(SettingsPanelTest, ARecordedRunCarriesOnlyTheSoundTheSettingsLeaveOn) {
+    struct Case {
+        bool musicOff;
+        bool soundOff;
+        bool shots;  // the archer aims and shoots, which makes effects
+        bool audible;
+    } const cases[] = {
+        {false, false, false, true},  // the level's music alone
+        {true, false, false, false},  // silence where the music was
+        {true, false, true, true},    // the shots' effects alone
+        {true, true, true, false},    // and nothing with both off
+    };
+    const auto wav = saveDir.parent_path() / (saveDir.filename().string() + ".wav");
+    for (const Case& c : cases) {
+        host.reset();
+        std::filesystem::remove_all(saveDir);
+        NewRun();  // the earlier run, where the player switches the settings
+        if (c.musicOff || c.soundOff) OpenPanel();
+        if (c.musicOff) Tap(Centre("Card/Music Row"));
+        if (c.soundOff) Tap(Centre("Card/Sound Row"));
+        NewRun(wav);  // the recorded run: ten seconds of the level
+        if (c.shots)
+            for (long long f = 240; f < 600; f += 60)
+                host->Pointer().At(f, true, {360.0f, 420.0f}).At(f + 20, false, {360.0f, 420.0f});
+        host->Step(600);
+        host.reset();  // finishes the recording
+        const double rms = Loudness(wav);
+        ASSERT_GE(rms, 0.0) << "no recording";
+        if (c.audible)
+            EXPECT_GT(rms, 0.005) << c.musicOff << c.soundOff << c.shots;
+        else
+            EXPECT_LT(rms, 1e-5) << c.musicOff << c.soundOff << c.shots;
+    }
+    std::filesystem::remove(wav);
 }
 
 }  // namespace
