@@ -66,6 +66,7 @@ bool DesktopHost::PumpEvents() {
 }
 
 void DesktopHost::Draw() {
+    if (_skipDraw) return;
     const auto start = std::chrono::steady_clock::now();
     if (_overlay)
         _renderer->SetOverlayText(
@@ -87,7 +88,11 @@ long long DesktopHost::Run(std::optional<long long> frames) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long long run = 0;
+    // Nobody sees an offscreen window: with fixed steps only the last frame, the picture,
+    // needs drawing, and the game underneath runs the same whether it is drawn or not.
+    const bool unseen = _fixedFrameSeconds > 0.0f && frames && _window->Driver() == "offscreen";
     while (!frames || run < *frames) {
+        _skipDraw = unseen && run + 1 < *frames;
         if (!PumpEvents()) break;
         if (_events->Minimised()) {
             // Paused like a phone in the background: no frames until the window is back.
@@ -110,6 +115,7 @@ long long DesktopHost::Run(std::optional<long long> frames) {
             std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
                                                       std::chrono::duration<double>(1.0 / cap)));
     }
+    _skipDraw = false;
     Quit();
     return run;
 }

@@ -74,6 +74,7 @@ class DesktopHost final : public WindowEventSink {
     int _ropeSource = 0;
     float _renderSeconds = 0.0f;
     float _fixedFrameSeconds = 0.0f;
+    bool _skipDraw = false;
     bool _overlay = false;
     bool _quitRequested = false;
     bool _quitSent = false;
