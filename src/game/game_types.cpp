@@ -40,6 +40,7 @@ void RegisterGameplayTypes() {
     CircleTest::StaticType();
     NewFps::StaticType();
     SlowmoToggler::StaticType();
+    RagdollOnTouch::StaticType();
     CharacterAim::StaticType();
     CharacterFly::StaticType();
     Finger::StaticType();

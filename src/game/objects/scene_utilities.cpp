@@ -4,8 +4,11 @@
 #include <numbers>
 
 #include "base/log.h"
+#include "game/objects/animation_to_ragdoll.h"
 #include "loop/time.h"
+#include "physics/collision.h"
 #include "scene/fields.h"
+#include "scene/game_object.h"
 #include "scene/world.h"
 
 namespace game {
@@ -49,6 +52,24 @@ const engine::TypeInfo& SlowmoToggler::StaticType() {
 
 void SlowmoToggler::Slowmo(bool slowmo) {
     engine::Time::SetTimeScale(slowmo ? kSlowScale : 1.0f);
+}
+
+const engine::TypeInfo& RagdollOnTouch::StaticType() {
+    return engine::DefineType<RagdollOnTouch>("RagdollOnTouch",
+                                              [](engine::FieldTable<RagdollOnTouch>&) {});
+}
+
+void RagdollOnTouch::OnCollisionEnter(const engine::Collision& collision) {
+    engine::GameObject* other = collision.gameObject;
+    AnimationToRagdoll* character =
+        other ? other->GetComponentInParent<AnimationToRagdoll>() : nullptr;
+    if (!character) return;
+    // Only while it still dances: its bodies are kinematic until it goes limp.
+    for (const auto& handle : character->Rigidbodies())
+        if (const engine::RigidBody* body = handle.Get(); body && body->IsKinematic()) {
+            character->DisableAnim();
+            return;
+        }
 }
 
 }  // namespace game

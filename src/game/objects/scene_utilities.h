@@ -1,6 +1,6 @@
 #pragma once
 // Small behaviours a scene may carry: a ring of clones for checking a layout, the frame-rate
-// cap, and a slow-motion switch for a control.
+// cap, a slow-motion switch for a control, and a pusher that knocks characters limp.
 #include "scene/component.h"
 #include "scene/resources.h"
 #include "scene/type_registry.h"
@@ -34,6 +34,14 @@ class SlowmoToggler final : public engine::Behaviour {
     void Slowmo(bool slowmo);
     /// Game time per real time while slowed.
     static constexpr float kSlowScale = 0.25f;
+};
+
+/// Lets every character that this object's colliders bump into go limp, as a ragdoll that
+/// can then be pushed about (the finger playground's people).
+class RagdollOnTouch final : public engine::Behaviour {
+  public:
+    static const engine::TypeInfo& StaticType();
+    void OnCollisionEnter(const engine::Collision& collision) override;
 };
 
 }  // namespace game

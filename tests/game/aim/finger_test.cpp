@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "camera/camera.h"
 #include "game/aim/finger.h"
+#include "game/objects/animation_to_ragdoll.h"
 #include "physics/collider.h"
 #include "physics/rigid_body.h"
 #include "scene/game_object.h"
@@ -104,6 +105,24 @@ TEST_F(FingerTest, ASidewaysDragPushesACrateTheWayTheFingerWent) {
     }
     EXPECT_EQ(downs, 2);
     EXPECT_EQ(ups, 2);
+}
+
+TEST_F(FingerTest, ACharacterItBumpsGoesLimpAndIsPushedAlong) {
+    ASSERT_TRUE(finger);
+    engine::GameObject* woman = nullptr;
+    for (engine::Node* n : host.GetWorld().Find("Characters")->GetNode().Children())
+        if (n->Owner().Name() == "Woman") woman = &n->Owner();
+    ASSERT_TRUE(woman);
+    auto* character = woman->GetComponent<game::AnimationToRagdoll>();
+    ASSERT_TRUE(character && !character->Rigidbodies().empty());
+    engine::RigidBody* pelvis = character->Rigidbodies().front().Get();
+    ASSERT_TRUE(pelvis && pelvis->IsKinematic()) << "dancing at first";
+    const glm::vec3 at = woman->GetNode().Position();
+    const float before = pelvis->GetNode().Position().x;
+    Drag(Screen(at.x + 1.5f, at.z), Screen(at.x - 0.8f, at.z), 40, 30);
+    EXPECT_TRUE(finger->IsLeft());
+    EXPECT_FALSE(pelvis->IsKinematic()) << "a ragdoll now";
+    EXPECT_LT(pelvis->GetNode().Position().x, before - 0.2f) << "pushed toward -x";
 }
 
 TEST_F(FingerTest, TheBodyFollowsTheDragPlaneAndStartsAtEachPress) {
