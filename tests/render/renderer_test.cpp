@@ -142,6 +142,53 @@ TEST_F(RenderTest, WithoutAMainCameraOnlyTheScreenIsDrawnAndThatIsSaidOnce) {
     EXPECT_LT(Pixel(kSize.x / 2, kSize.y / 2).r, 250);  // the sky's colour, not the red ball
 }
 
+// Culling and instanced batches draw the picture that one call a mesh with nothing culled
+// draws: turned, scaled, stretched, mirrored and see-through shapes, some out of view.
+TEST_F(RenderTest, CulledBatchesDrawTheSamePictureAsOneCallAMesh) {
+    MainCamera({0, 3, -8}, {0, 1, 2});
+    Shape(PrimitiveShape::Plane, {0, 0, 10}, {0.5f, 0.8f, 0.4f, 1}, {40, 1, 40});
+    for (int i = 0; i < 12; ++i) {
+        const float x = static_cast<float>(i % 4) * 1.6f - 2.4f;
+        const float z = static_cast<float>(i / 4) * 2.5f;
+        auto* r = Shape(static_cast<PrimitiveShape>(i % 5), {x, 0.6f, z},
+                        {0.2f + 0.06f * i, 0.4f, 0.9f - 0.05f * i, 1}, {0.8f, 1.1f, 0.7f});
+        r->GetNode().SetRotation(glm::quat(glm::radians(glm::vec3(10.0f * i, 25.0f * i, 0))));
+    }
+    Shape(PrimitiveShape::Capsule, {2.5f, 1.5f, 6}, {1, 0.5f, 0.2f, 1}, {0.6f, 2.5f, 0.6f});
+    Shape(PrimitiveShape::Cone, {-2.5f, 1.2f, 6}, {0.9f, 0.9f, 0.2f, 1})
+        ->GetNode()
+        .SetLocalScale({-1, 1.5f, 1});  // inside out
+    Shape(PrimitiveShape::Sphere, {0, 1.4f, 1}, {1, 1, 1, 0.5f}, glm::vec3(1.2f));
+    Shape(PrimitiveShape::Box, {0, 1, -20}, {1, 0, 0, 1});  // behind the camera
+    Shape(PrimitiveShape::Box, {30, 1, 5}, {1, 0, 0, 1});   // far off to the side
+
+    const auto frame = [](bool now, engine::RenderStats& stats) {
+        engine::RenderSettings rs;
+        rs.samples = 1;
+        rs.edgeFilter = false;
+        rs.shadowMapSize = 512;
+        rs.cull = rs.batch = now;
+        auto renderer = engine::Renderer::Create(rs);
+        std::vector<std::uint8_t> rgba;
+        glm::ivec2 size;
+        if (!renderer) return rgba;
+        renderer->Render(kSize);
+        renderer->ReadFrame(rgba, size);
+        stats = renderer->Stats();
+        return rgba;
+    };
+    engine::RenderStats before, now;
+    const std::vector<std::uint8_t> a = frame(false, before), b = frame(true, now);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    int off = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) off += std::abs(a[i] - b[i]) > 3 ? 1 : 0;
+    EXPECT_LE(off, static_cast<int>(a.size() / 2000)) << "bytes that differ";
+    EXPECT_EQ(before.meshesDrawn, before.meshes);
+    EXPECT_EQ(now.meshesDrawn, now.meshes - 2);
+    EXPECT_LT(now.drawCalls, before.drawCalls);
+}
+
 TEST_F(RenderTest, ScreenshotsWriteTheLastFrameAsPng) {
     const std::filesystem::path file =
         std::filesystem::path(::testing::TempDir()) / "render_test_shot.png";

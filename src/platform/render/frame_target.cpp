@@ -4,23 +4,29 @@
 #include <string>
 
 #include "base/log.h"
+#include "render/shaders.h"
 
 namespace engine {
 
-FrameTarget::FrameTarget(int samples) {
+FrameTarget::FrameTarget(int samples, bool edgeFilter) {
     GLint most = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     _samples = std::clamp(samples, 1, std::max(most, 1));
+    if (_samples == 1 && edgeFilter &&
+        _filter.Build("edge filter", shaders::kEdgeFilterVertex, shaders::kEdgeFilterFragment))
+        glGenVertexArrays(1, &_filterVao);
 }
 
 FrameTarget::~FrameTarget() {
     Release();
+    if (_filterVao) glDeleteVertexArrays(1, &_filterVao);
 }
 
 void FrameTarget::Release() {
     if (_drawFbo) glDeleteFramebuffers(1, &_drawFbo);
     if (_keptFbo && _keptFbo != _drawFbo) glDeleteFramebuffers(1, &_keptFbo);
-    GLuint buffers[] = {_drawColor, _drawDepth, _keptColor};
+    if (Filters() && _drawColor) glDeleteTextures(1, &_drawColor);
+    GLuint buffers[] = {Filters() ? 0u : _drawColor, _drawDepth, _keptColor};
     for (GLuint b : buffers)
         if (b) glDeleteRenderbuffers(1, &b);
     _drawFbo = _drawColor = _drawDepth = _keptFbo = _keptColor = 0;
@@ -45,7 +51,20 @@ bool FrameTarget::Begin(glm::ivec2 size) {
         glBindFramebuffer(GL_FRAMEBUFFER, _keptFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   _keptColor);
-        if (multi) {
+        if (Filters()) {
+            glGenTextures(1, &_drawColor);
+            glBindTexture(GL_TEXTURE_2D, _drawColor);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glGenFramebuffers(1, &_drawFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, _drawFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _drawColor,
+                                   0);
+        } else if (multi) {
             glGenRenderbuffers(1, &_drawColor);
             glBindRenderbuffer(GL_RENDERBUFFER, _drawColor);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_RGBA8, size.x, size.y);
@@ -70,9 +89,27 @@ bool FrameTarget::Begin(glm::ivec2 size) {
     return true;
 }
 
+void FrameTarget::EndScene() {
+    if (!_drawFbo || !Filters()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, _keptFbo);
+    glViewport(0, 0, _size.x, _size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    _filter.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _drawColor);
+    glUniform1i(_filter.Uniform("u_frame"), 0);
+    glUniform2f(_filter.Uniform("u_texel"), 1.0f / static_cast<float>(_size.x),
+                1.0f / static_cast<float>(_size.y));
+    glBindVertexArray(_filterVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    _sceneEnded = true;
+}
+
 void FrameTarget::Finish(GLuint window) {
     if (!_drawFbo) return;
-    if (_drawFbo != _keptFbo) {
+    if (_drawFbo != _keptFbo && !_sceneEnded) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _drawFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _keptFbo);
         glBlitFramebuffer(0, 0, _size.x, _size.y, 0, 0, _size.x, _size.y, GL_COLOR_BUFFER_BIT,
@@ -84,6 +121,7 @@ void FrameTarget::Finish(GLuint window) {
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, window);
     _hasFrame = true;
+    _sceneEnded = false;
 }
 
 bool FrameTarget::Read(std::vector<std::uint8_t>& rgba, glm::ivec2& size) const {

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "render/instance_buffer.h"
+
 namespace engine {
 
 GpuMesh::GpuMesh() {
@@ -62,6 +64,21 @@ void GpuMesh::Draw(std::uint32_t first, std::uint32_t count) const {
     glDrawElements(
         GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
         reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
+    glBindVertexArray(0);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void GpuMesh::DrawInstances(const InstanceBuffer& instances, std::uint32_t first,
+                            std::uint32_t count) {
+    if (count == 0 || _indexCount == 0) return;
+    glBindVertexArray(_vao);
+    instances.PointAt(first, !_instanced);
+    _instanced = true;
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(_indexCount), GL_UNSIGNED_INT,
+                            nullptr, static_cast<GLsizei>(count));
     glBindVertexArray(0);
 }
 

@@ -7,6 +7,23 @@
 #include "render/tube_builder.h"
 
 namespace engine {
+namespace {
+
+// The tubes are built in world space: one instance of the identity, lit a little glossy.
+MeshInstance TubeInstance(const glm::vec4& color) {
+    MeshInstance m;
+    m.rows[0] = {1, 0, 0, 0};
+    m.rows[1] = {0, 1, 0, 0};
+    m.rows[2] = {0, 0, 1, 0};
+    m.normal[0] = {1, 0, 0};
+    m.normal[1] = {0, 1, 0};
+    m.normal[2] = {0, 0, 1};
+    m.color = color;
+    m.material = {0.0f, 0.0f, 0.4f};
+    return m;
+}
+
+}  // namespace
 
 MeshPass::MeshPass() {
     _lit.Build("meshes", shaders::kMeshVertex, shaders::kMeshFragment);
@@ -14,11 +31,11 @@ MeshPass::MeshPass() {
     _sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     glGenVertexArrays(1, &_skyVao);
     // Round shapes far away or small on the screen need few sides.
-    const int segments[kDetails] = {24, 14, 8};
-    for (int d = 0; d < kDetails; ++d) {
+    for (int d = 0; d < kShapeDetails; ++d) {
         for (int i = 0; i < kPrimitiveShapeCount; ++i) {
             _shapes[d][i] = std::make_unique<GpuMesh>();
-            _shapes[d][i]->Upload(BuildPrimitive(static_cast<PrimitiveShape>(i), segments[d]));
+            _shapes[d][i]->Upload(
+                BuildPrimitive(static_cast<PrimitiveShape>(i), kDetailSegments[d]));
         }
     }
 }
@@ -37,12 +54,8 @@ void MeshPass::PrepareTubes(const RopeLines& ropes) {
     _tubes.Upload(_tubeData, true);
 }
 
-int MeshPass::DetailFor(float pixels) {
-    return pixels >= 120.0f ? 0 : pixels >= 40.0f ? 1 : 2;
-}
-
-const GpuMesh& MeshPass::Mesh(PrimitiveShape shape, int detail) const {
-    return *_shapes[std::clamp(detail, 0, kDetails - 1)][static_cast<int>(shape)];
+GpuMesh& MeshPass::Mesh(PrimitiveShape shape, int detail) {
+    return *_shapes[std::clamp(detail, 0, kShapeDetails - 1)][static_cast<int>(shape)];
 }
 
 void MeshPass::SetFrontFace(bool mirrored) {
@@ -58,30 +71,26 @@ void MeshPass::SetCulling(PrimitiveShape shape, bool mirrored) {
     SetFrontFace(mirrored);
 }
 
-int MeshPass::DrawShadows(const std::vector<MeshDraw>& draws, const glm::mat4& lightViewProj,
+void MeshPass::DrawRuns(const MeshBatch& batch, RunRange runs, bool mirroredView) {
+    for (std::uint32_t r = runs.begin; r < runs.end; ++r) {
+        const InstanceRun& run = batch.Runs()[r];
+        SetCulling(run.shape, run.mirrored != mirroredView);
+        GpuMesh& mesh = Mesh(run.shape, run.detail);
+        mesh.DrawInstances(_instances, run.first, run.count);
+        _triangles += static_cast<long long>(mesh.IndexCount() / 3) * run.count;
+    }
+}
+
+int MeshPass::DrawShadows(const MeshBatch& batch, RunRange runs, const glm::mat4& lightViewProj,
                           bool mirroredView) {
     _depth.Use();
     glUniformMatrix4fv(_depth.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    const GLint model = _depth.Uniform("u_model");
-    const GLint stretch = _depth.Uniform("u_stretch");
-    int calls = 0;
-    for (const MeshDraw& d : draws) {
-        if (!d.castShadows) continue;
-        SetCulling(d.shape, d.mirrored != mirroredView);
-        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
-        glUniform1f(stretch, d.stretch);
-        // Shadows are soft: their casters need little detail.
-        const GpuMesh& mesh = Mesh(d.shape, d.extent > 2.0f ? 1 : 2);
-        mesh.Draw();
-        _triangles += mesh.IndexCount() / 3;
-        ++calls;
-    }
+    DrawRuns(batch, runs, mirroredView);
+    int calls = static_cast<int>(runs.end - runs.begin);
     if (!_tubeRanges.empty()) {
         glEnable(GL_CULL_FACE);
         SetFrontFace(mirroredView);
-        const glm::mat4 identity(1.0f);
-        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(identity));
-        glUniform1f(stretch, 0.0f);
+        InstanceBuffer::SetConstant(TubeInstance(glm::vec4(1.0f)));
         _tubes.Draw();
         _triangles += _tubes.IndexCount() / 3;
         ++calls;
@@ -133,49 +142,24 @@ void MeshPass::SetLighting(const FrameLighting& l) {
     glUniform1i(_lit.Uniform("u_shadowMap"), 2);
 }
 
-int MeshPass::DrawMeshes(const std::vector<MeshDraw>& draws, const FrameLighting& l) {
-    if (draws.empty()) return 0;
+int MeshPass::DrawMeshes(const MeshBatch& batch, RunRange runs, const FrameLighting& l) {
+    if (runs.Empty()) return 0;
     SetLighting(l);
-    const GLint model = _lit.Uniform("u_model");
-    const GLint normal = _lit.Uniform("u_normalMatrix");
-    const GLint stretch = _lit.Uniform("u_stretch");
-    const GLint color = _lit.Uniform("u_color");
-    const GLint emission = _lit.Uniform("u_emission");
-    const GLint gloss = _lit.Uniform("u_gloss");
-    for (const MeshDraw& d : draws) {
-        SetCulling(d.shape, d.mirrored != l.mirroredView);
-        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
-        glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(d.normalMatrix));
-        glUniform1f(stretch, d.stretch);
-        glUniform4fv(color, 1, glm::value_ptr(d.color));
-        glUniform1f(emission, d.emission);
-        glUniform1f(gloss, d.gloss);
-        const float pixels = d.extent * l.focalPixels / std::max(d.depth, 0.1f);
-        const GpuMesh& mesh = Mesh(d.shape, DetailFor(pixels));
-        mesh.Draw();
-        _triangles += mesh.IndexCount() / 3;
-    }
+    DrawRuns(batch, runs, l.mirroredView);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
-    return static_cast<int>(draws.size());
+    return static_cast<int>(runs.end - runs.begin);
 }
 
 int MeshPass::DrawTubes(const FrameLighting& l) {
     if (_tubeRanges.empty()) return 0;
     SetLighting(l);
-    const glm::mat4 identity(1.0f);
-    const glm::mat3 identity3(1.0f);
-    glUniformMatrix4fv(_lit.Uniform("u_model"), 1, GL_FALSE, glm::value_ptr(identity));
-    glUniformMatrix3fv(_lit.Uniform("u_normalMatrix"), 1, GL_FALSE, glm::value_ptr(identity3));
-    glUniform1f(_lit.Uniform("u_stretch"), 0.0f);
-    glUniform1f(_lit.Uniform("u_emission"), 0.0f);
-    glUniform1f(_lit.Uniform("u_gloss"), 0.4f);
     glEnable(GL_CULL_FACE);
     SetFrontFace(l.mirroredView);
     int calls = 0;
     for (std::size_t i = 0; i < _tubeRanges.size(); ++i) {
         if (_tubeRanges[i].second == 0) continue;
-        glUniform4fv(_lit.Uniform("u_color"), 1, glm::value_ptr(_tubeColors[i]));
+        InstanceBuffer::SetConstant(TubeInstance(_tubeColors[i]));
         _tubes.Draw(_tubeRanges[i].first, _tubeRanges[i].second);
         _triangles += _tubeRanges[i].second / 3;
         ++calls;

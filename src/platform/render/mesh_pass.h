@@ -1,6 +1,7 @@
 #pragma once
 // The lit part of a frame: the sky behind everything, the meshes of the primitive shapes
 // and the rope tubes, each drawn once into the sun's shadow map and once into the frame.
+// Meshes come as runs of a batch (see mesh_batch.h), one instanced draw a run.
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
@@ -11,6 +12,8 @@
 
 #include "render/gl_program.h"
 #include "render/gpu_mesh.h"
+#include "render/instance_buffer.h"
+#include "render/mesh_batch.h"
 #include "render/rope_lines.h"
 #include "render/scene_gather.h"
 #include "render/shadow_map.h"
@@ -42,11 +45,13 @@ class MeshPass {
 
     /// Builds this frame's rope tubes.
     void PrepareTubes(const RopeLines& ropes);
-    /// Draws the casters among `draws` (and the tubes) into the bound shadow map.
-    int DrawShadows(const std::vector<MeshDraw>& draws, const glm::mat4& lightViewProj,
+    /// Sends this frame's instances to the graphics card; before any draw of its runs.
+    void Upload(const MeshBatch& batch) { _instances.Upload(batch.Instances()); }
+    /// Draws the `runs` of casters (and the tubes) into the bound shadow map.
+    int DrawShadows(const MeshBatch& batch, RunRange runs, const glm::mat4& lightViewProj,
                     bool mirroredView);
     int DrawSky(const FrameLighting& lighting);
-    int DrawMeshes(const std::vector<MeshDraw>& draws, const FrameLighting& lighting);
+    int DrawMeshes(const MeshBatch& batch, RunRange runs, const FrameLighting& lighting);
     int DrawTubes(const FrameLighting& lighting);
     /// Triangles drawn since the last call.
     long long TakeTriangles() { return std::exchange(_triangles, 0); }
@@ -58,12 +63,12 @@ class MeshPass {
 
     GlProgram _lit, _depth, _sky;
     GLuint _skyVao = 0;
-    /// Detail of a shape `pixels` tall on the screen: 0 (most) to kDetails - 1.
-    static int DetailFor(float pixels);
-    const GpuMesh& Mesh(PrimitiveShape shape, int detail) const;
+    /// Draws `runs` of `batch`, culling back faces of closed shapes.
+    void DrawRuns(const MeshBatch& batch, RunRange runs, bool mirroredView);
+    GpuMesh& Mesh(PrimitiveShape shape, int detail);
 
-    static constexpr int kDetails = 3;
-    std::array<std::array<std::unique_ptr<GpuMesh>, kPrimitiveShapeCount>, kDetails> _shapes;
+    std::array<std::array<std::unique_ptr<GpuMesh>, kPrimitiveShapeCount>, kShapeDetails> _shapes;
+    InstanceBuffer _instances;
     GpuMesh _tubes;
     MeshData _tubeData;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> _tubeRanges;

@@ -8,12 +8,14 @@
 #include "device/screen_capture.h"
 #include "render/frame_target.h"
 #include "render/gl.h"
+#include "render/mesh_batch.h"
 #include "render/mesh_pass.h"
 #include "render/overlay_pass.h"
 #include "render/png_file.h"
 #include "render/screen_controls.h"
 #include "render/shadow_map.h"
 #include "render/sprite_pass.h"
+#include "render/view_cull.h"
 #include "scene/world.h"
 #include "ui/world_text.h"
 
@@ -25,7 +27,7 @@ struct Renderer::Passes {
           font(Font::Default()),
           overlay(SpriteAtlas::Default(), font.get()),
           shadows(s.shadowMapSize),
-          target(s.samples) {}
+          target(s.samples, s.edgeFilter) {}
 
     RenderSettings settings;
     std::shared_ptr<const Font> font;
@@ -39,7 +41,21 @@ struct Renderer::Passes {
     OverlayBatch screen, worldTexts;
     ScreenControlCollector controls;
     std::vector<TextQuad> scratch;
+    MeshBatch batch;
+    std::vector<std::uint32_t> opaque, transparent, casters;
 };
+
+namespace {
+
+/// Every index of `draws` (only the casters when `castersOnly`): nothing culled.
+void KeepAll(const std::vector<MeshDraw>& draws, bool castersOnly,
+             std::vector<std::uint32_t>& kept) {
+    kept.clear();
+    for (std::size_t i = 0; i < draws.size(); ++i)
+        if (!castersOnly || draws[i].castShadows) kept.push_back(static_cast<std::uint32_t>(i));
+}
+
+}  // namespace
 
 std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings) {
     if (!glGetString(GL_VERSION)) {
@@ -99,14 +115,50 @@ void Renderer::Render(glm::ivec2 pixels, unsigned int window) {
         RopeDrawing::Collect(p.ropes);
         p.meshes.PrepareTubes(p.ropes);
 
-        if (p.shadows.IsValid() && l.sun.shadowStrength > 0.0f) {
+        // What each pass needs: the view up to where the haze hides all, and the box of
+        // the world that the shadow map covers.
+        const bool shadows = p.shadows.IsValid() && l.sun.shadowStrength > 0.0f;
+        if (shadows)
             p.shadows.Fit(eye, camera->GetNode().Forward(), glm::radians(camera->FieldOfView()),
                           camera->Aspect(), p.settings.shadowDistance, l.sun.direction);
+        const bool cull = p.settings.cull;
+        if (cull) {
+            ViewVolume view = ViewVolume::FromViewProjection(l.viewProj);
+            view.LimitDistance(eye, std::max(l.environment.fogEnd, l.environment.fogStart));
+            CullDraws(p.scene.opaque, view, false, p.opaque);
+            CullDraws(p.scene.transparent, view, false, p.transparent);
+        } else {
+            KeepAll(p.scene.opaque, false, p.opaque);
+            KeepAll(p.scene.transparent, false, p.transparent);
+        }
+        p.casters.clear();
+        if (shadows && cull)
+            CullDraws(p.scene.opaque, ViewVolume::FromViewProjection(p.shadows.ViewProjection()),
+                      true, p.casters);
+        else if (shadows)
+            KeepAll(p.scene.opaque, true, p.casters);
+
+        const bool batch = p.settings.batch;
+        p.batch.Clear();
+        const RunRange casterRuns =
+            p.batch.Add(p.scene.opaque, p.casters,
+                        batch ? BatchOrder::NearFirstGrouped : BatchOrder::OnePerMesh,
+                        DetailRule{0.0f, p.settings.coarsestDetail});
+        const DetailRule detail{l.focalPixels, p.settings.coarsestDetail};
+        const RunRange opaqueRuns =
+            p.batch.Add(p.scene.opaque, p.opaque,
+                        batch ? BatchOrder::NearFirstGrouped : BatchOrder::OnePerMesh, detail);
+        const RunRange transparentRuns =
+            p.batch.Add(p.scene.transparent, p.transparent,
+                        batch ? BatchOrder::KeepOrder : BatchOrder::OnePerMesh, detail);
+        p.meshes.Upload(p.batch);
+
+        if (shadows) {
             p.shadows.BeginDrawing();
             glEnable(GL_DEPTH_TEST);
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(1.5f, 3.0f);
-            calls += p.meshes.DrawShadows(p.scene.opaque, p.shadows.ViewProjection(), false);
+            calls += p.meshes.DrawShadows(p.batch, casterRuns, p.shadows.ViewProjection(), false);
             glDisable(GL_POLYGON_OFFSET_FILL);
             p.target.Begin(pixels);
             l.shadows = &p.shadows;
@@ -116,7 +168,7 @@ void Renderer::Render(glm::ivec2 pixels, unsigned int window) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDisable(GL_BLEND);
-        calls += p.meshes.DrawMeshes(p.scene.opaque, l);
+        calls += p.meshes.DrawMeshes(p.batch, opaqueRuns, l);
         calls += p.meshes.DrawTubes(l);
 
         // See-through things: over what is solid, never hiding each other's depth.
@@ -127,7 +179,7 @@ void Renderer::Render(glm::ivec2 pixels, unsigned int window) {
         glPolygonOffset(-1.0f, -2.0f);
         calls += p.sprites.DrawBlobs(p.scene.blobs, l.viewProj);
         glDisable(GL_POLYGON_OFFSET_FILL);
-        calls += p.meshes.DrawMeshes(p.scene.transparent, l);
+        calls += p.meshes.DrawMeshes(p.batch, transparentRuns, l);
         calls += p.sprites.DrawParticles(p.scene.particles, l.viewProj, camera->GetNode().Right(),
                                          camera->GetNode().Up());
         p.worldTexts.Clear();
@@ -148,6 +200,7 @@ void Renderer::Render(glm::ivec2 pixels, unsigned int window) {
             "MainCamera); only the screen controls are drawn");
     }
 
+    p.target.EndScene();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -179,6 +232,8 @@ void Renderer::Render(glm::ivec2 pixels, unsigned int window) {
                        static_cast<long long>(p.scene.particles.size() + p.scene.blobs.size()) * 2 +
                        static_cast<long long>(p.screen.Size() + p.worldTexts.Size()) / 3;
     _stats.meshes = static_cast<int>(p.scene.opaque.size() + p.scene.transparent.size());
+    _stats.meshesDrawn = camera ? static_cast<int>(p.opaque.size() + p.transparent.size()) : 0;
+    _stats.shadowCasters = camera ? static_cast<int>(p.casters.size()) : 0;
     _stats.particles = static_cast<int>(p.scene.particles.size());
     _stats.objects = p.scene.objects;
     _stats.cpuMilliseconds =

@@ -18,17 +18,32 @@ namespace engine {
 
 struct RenderSettings {
     /// Samples per pixel for smooth edges; 1 turns multisampling off.
-    int samples = 4;
+    int samples = 1;
+    /// Without multisampling: smooths the edges of the finished picture with a filter, at a
+    /// fraction of multisampling's cost.
+    bool edgeFilter = true;
     /// Edge of the sun's shadow map in texels.
     int shadowMapSize = 1024;
     /// How far from the camera shadows reach, in units.
     float shadowDistance = 45.0f;
+    /// Leaves out the meshes that the view, the haze or the shadow map cannot show (off
+    /// only to measure what that saves).
+    bool cull = true;
+    /// Draws the meshes that share a shape and its detail with one instanced call, the
+    /// nearest first (off: one call a mesh, as they come, to measure what that saves).
+    bool batch = true;
+    /// Gives the tiniest shapes on the screen and in the shadow map the fewest sides (off:
+    /// one detail fewer, to measure what that saves).
+    bool coarsestDetail = true;
 };
 
 struct RenderStats {
     int drawCalls = 0;
     long long triangles = 0;
+    /// Meshes gathered, and those drawn into the frame and into the shadow map.
     int meshes = 0;
+    int meshesDrawn = 0;
+    int shadowCasters = 0;
     int particles = 0;
     /// Active objects walked.
     int objects = 0;

@@ -26,7 +26,6 @@ void AddMesh(Walk& w, const MeshRenderer& r, const glm::mat4& world) {
     const glm::mat3 linear(d.model);
     const float det = glm::determinant(linear);
     if (!(std::abs(det) > 1e-12f)) return;  // flattened to nothing
-    d.normalMatrix = glm::transpose(glm::inverse(linear));
     d.mirrored = det < 0.0f;
     d.color = r.Color();
     d.stretch = r.Stretch();
@@ -38,6 +37,7 @@ void AddMesh(Walk& w, const MeshRenderer& r, const glm::mat4& world) {
     d.extent = std::max({glm::length(linear[0]), glm::length(linear[1]) * (1.0f + 2.0f * d.stretch),
                          glm::length(linear[2])});
     if (d.color.a <= 0.0f) return;
+    d.box = ShapeBox(d.model, d.stretch);
     if (d.color.a < 1.0f)
         w.frame.transparent.push_back(d);
     else

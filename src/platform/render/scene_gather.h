@@ -12,6 +12,7 @@
 
 #include "render/lighting.h"
 #include "render/primitives.h"
+#include "render/view_cull.h"
 
 namespace engine {
 
@@ -22,7 +23,6 @@ class World;
 struct MeshDraw {
     /// Mesh space to world.
     glm::mat4 model{1.0f};
-    glm::mat3 normalMatrix{1.0f};
     glm::vec4 color{1.0f};
     float stretch = 0.0f;
     float emission = 0.0f;
@@ -35,6 +35,8 @@ struct MeshDraw {
     float depth = 0.0f;
     /// Largest extent of the shape in the world, in units (picks the shape's detail).
     float extent = 0.0f;
+    /// What the shape covers in the world, for culling.
+    WorldBox box;
 };
 
 struct ParticleDraw {

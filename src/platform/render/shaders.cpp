@@ -6,20 +6,30 @@ const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in float a_stretch;
-uniform mat4 u_model;
-uniform mat3 u_normalMatrix;
+// Per instance: the model matrix's rows, the normals' matrix, colour, material.
+layout(location = 3) in vec4 i_row0;
+layout(location = 4) in vec4 i_row1;
+layout(location = 5) in vec4 i_row2;
+layout(location = 6) in vec3 i_normal0;
+layout(location = 7) in vec3 i_normal1;
+layout(location = 8) in vec3 i_normal2;
+layout(location = 9) in vec4 i_color;
+layout(location = 10) in vec3 i_material;  // stretch, emission, gloss
 uniform mat4 u_viewProj;
 uniform mat4 u_lightViewProj;
-uniform float u_stretch;
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_light;
+flat out vec4 v_color;
+flat out vec2 v_material;  // emission, gloss
 void main() {
-    vec3 p = a_position + vec3(0.0, a_stretch * u_stretch, 0.0);
-    vec4 world = u_model * vec4(p, 1.0);
+    vec4 p = vec4(a_position + vec3(0.0, a_stretch * i_material.x, 0.0), 1.0);
+    vec4 world = vec4(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p), 1.0);
     v_world = world.xyz;
-    v_normal = u_normalMatrix * a_normal;
+    v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
     v_light = u_lightViewProj * world;
+    v_color = i_color;
+    v_material = i_material.yz;
     gl_Position = u_viewProj * world;
 }
 )";
@@ -30,9 +40,8 @@ precision highp sampler2DShadow;
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_light;
-uniform vec4 u_color;
-uniform float u_emission;
-uniform float u_gloss;
+flat in vec4 v_color;
+flat in vec2 v_material;
 uniform vec3 u_toSun;
 uniform vec3 u_sunColor;
 uniform vec3 u_skyAmbient;
@@ -59,8 +68,16 @@ float SunVisibility(vec3 n) {
     float bias = mix(0.0025, 0.0006, facing);
     float angle = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) * 6.2831;
     mat2 turn = mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
+    // Four taps first: where they agree the pixel is wholly lit or wholly shaded (most
+    // pixels are), and the other eight would only say the same.
     float lit = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec2 o = turn * kTaps[i * 3] * u_shadowTexel * u_shadowSoftness;
+        lit += texture(u_shadowMap, vec3(c.xy + o, c.z - bias));
+    }
+    if (lit == 0.0 || lit == 4.0) return lit * 0.25;
     for (int i = 0; i < 12; ++i) {
+        if (i % 3 == 0) continue;
         vec2 o = turn * kTaps[i] * u_shadowTexel * u_shadowSoftness;
         lit += texture(u_shadowMap, vec3(c.xy + o, c.z - bias));
     }
@@ -76,31 +93,33 @@ void main() {
     float diffuse = clamp((ndl + 0.25) / 1.25, 0.0, 1.0);
     float sun = mix(1.0, SunVisibility(n), u_shadowStrength) * step(0.0, ndl + 0.25);
     vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
-    vec3 base = u_color.rgb;
+    vec3 base = v_color.rgb;
     vec3 color = base * (ambient + u_sunColor * diffuse * sun);
     vec3 h = normalize(u_toSun + toEye);
-    color += u_sunColor * pow(max(dot(n, h), 0.0), 40.0) * u_gloss * 0.5 * sun;
+    color += u_sunColor * pow(max(dot(n, h), 0.0), 40.0) * v_material.y * 0.5 * sun;
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
     color += u_skyAmbient * rim * 0.22;
-    color = mix(color, base * 1.15, u_emission);
+    color = mix(color, base * 1.15, v_material.x);
     // Bright but never burnt: what passes 0.75 rolls off smoothly toward white.
     vec3 over = max(color - 0.75, 0.0);
     color = min(color, 0.75) + 0.25 * (1.0 - exp(-over * 4.0));
     float haze = smoothstep(u_fog.x, u_fog.y, length(u_cameraPos - v_world));
     color = mix(color, u_fogColor, haze);
-    o_color = vec4(color, u_color.a);
+    o_color = vec4(color, v_color.a);
 }
 )";
 
 const char* const kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 2) in float a_stretch;
-uniform mat4 u_model;
+layout(location = 3) in vec4 i_row0;
+layout(location = 4) in vec4 i_row1;
+layout(location = 5) in vec4 i_row2;
+layout(location = 10) in vec3 i_material;
 uniform mat4 u_viewProj;
-uniform float u_stretch;
 void main() {
-    vec3 p = a_position + vec3(0.0, a_stretch * u_stretch, 0.0);
-    gl_Position = u_viewProj * (u_model * vec4(p, 1.0));
+    vec4 p = vec4(a_position + vec3(0.0, a_stretch * i_material.x, 0.0), 1.0);
+    gl_Position = u_viewProj * vec4(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p), 1.0);
 }
 )";
 
@@ -138,6 +157,51 @@ void main() {
     float glow = pow(max(dot(dir, u_toSun), 0.0), 12.0);
     color += u_sunColor * glow * 0.25;
     o_color = vec4(color, 1.0);
+}
+)";
+
+const char* const kEdgeFilterVertex = R"(#version 300 es
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kEdgeFilterFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D u_frame;
+uniform vec2 u_texel;
+out vec4 o_color;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    // The pixel and its four diagonal neighbours, read as they are (no filtering).
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(u_frame, 0) - 1;
+    vec3 m = texelFetch(u_frame, at, 0).rgb;
+    float nw = Luma(texelFetch(u_frame, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+    float ne = Luma(texelFetch(u_frame, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
+    float sw = Luma(texelFetch(u_frame, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+    float se = Luma(texelFetch(u_frame, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb);
+    float lm = Luma(m);
+    float least = min(lm, min(min(nw, ne), min(sw, se)));
+    float most = max(lm, max(max(nw, ne), max(sw, se)));
+    if (most - least < max(0.04, most * 0.12)) {
+        o_color = vec4(m, 1.0);
+        return;
+    }
+    // Across the edge's gradient lies the direction along it.
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * u_texel;
+    vec3 a = 0.5 * (texture(u_frame, v_uv - dir * (1.0 / 6.0)).rgb +
+                    texture(u_frame, v_uv + dir * (1.0 / 6.0)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(u_frame, v_uv - dir * 0.5).rgb +
+                               texture(u_frame, v_uv + dir * 0.5).rgb);
+    float lb = Luma(b);
+    o_color = vec4((lb < least || lb > most) ? a : b, 1.0);
 }
 )";
 

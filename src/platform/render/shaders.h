@@ -16,6 +16,10 @@ extern const char* const kSkyFragment;
 /// shadows.
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
+/// Smooths the finished picture's stair-stepped edges: where the light changes sharply it
+/// blends along the edge, elsewhere it copies the pixel.
+extern const char* const kEdgeFilterVertex;
+extern const char* const kEdgeFilterFragment;
 /// Pictures and distance-field glyphs, on the screen or in the world.
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
