@@ -9,7 +9,6 @@
 #include "save/save_folder.h"
 #include "scene/resources.h"
 #include "sound/null_audio_device.h"
-#include "sound/sdl_audio_device.h"
 #include "sound/recording_audio_device.h"
 
 #include <algorithm>
@@ -71,7 +70,7 @@ HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
     if (!settings.recordAudio.empty())
         device = std::make_unique<engine::RecordingAudioDevice>(settings.recordAudio);
     else if (settings.systemSound)
-        device = std::make_unique<engine::SdlAudioDevice>();
+        device = settings.systemSound();
     else
         device = std::make_unique<engine::NullAudioDevice>();
     _sound = std::make_unique<engine::SoundSystem>(std::move(device));

@@ -2,6 +2,7 @@
 // Runs the game without a window or sound device: fixed frame durations and a scripted
 // pointer, so that a run is exactly repeatable. Tests drive the game through it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,9 +37,9 @@ struct HostSettings {
     std::string recordAudio;
     /// Resource path of the scene to open first ("Scenes/Finger"); empty: the build's first.
     std::string startScene;
-    /// Plays through the system's sound output (the window's game); otherwise sound is
+    /// Makes the system's sound output (the window's or the page's game); unset, sound is
     /// rendered on the game clock and discarded.
-    bool systemSound = false;
+    std::function<std::unique_ptr<engine::AudioDevice>()> systemSound;
 };
 
 class HeadlessHost {

@@ -2,15 +2,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/bot.h"
 #include "app/desktop_host.h"
 #include "app/headless_host.h"
 #include "app/options.h"
+#include "app/program.h"
 #include "base/log.h"
-#include "save/save_file.h"
 #include "save/save_folder.h"
-#include "sdk/global_constants.h"
 #include "sdk/storage_module.h"
+#include "sound/sdl_audio_device.h"
 
 int main(int argc, char** argv) {
     using namespace heartstring;
@@ -33,33 +32,18 @@ int main(int argc, char** argv) {
 
     HostSettings settings;
     settings.seed = o.seed;
-    if (o.scene) {
-        std::string error;
-        settings.startScene = ScenePath(*o.scene, error);
-        if (settings.startScene.empty()) {
-            std::fprintf(stderr, "heartstring: --scene: %s\n", error.c_str());
-            return 2;
-        }
-    }
-    std::string saveError;
-    if (o.saveDir) {
-        if (!engine::SaveFolder::Prepare(*o.saveDir, &saveError)) {
-            std::fprintf(stderr, "heartstring: --save-dir: %s\n", saveError.c_str());
-            return 2;
-        }
-        settings.saveDir = *o.saveDir;
-    } else {
-        // The game still plays without its folder; each save attempt then logs why it failed.
-        settings.saveDir = engine::SaveFolder::Default().string();
-        if (!engine::SaveFolder::Prepare(settings.saveDir, &saveError))
-            engine::Log::Error("heartstring: " + saveError + "; progress will not be kept");
+    std::string error;
+    if (!ChooseStartScene(o, settings, error) ||
+        !ChooseSaveFolder(o, engine::SaveFolder::Default().string(), settings, error)) {
+        std::fprintf(stderr, "heartstring: %s\n", error.c_str());
+        return 2;
     }
     settings.recordAudio = o.recordAudio.value_or("");
-    settings.systemSound = !o.headless;
+    if (!o.headless)
+        settings.systemSound = [] { return std::make_unique<engine::SdlAudioDevice>(); };
     std::unique_ptr<DesktopHost> desktop;
     std::unique_ptr<HeadlessHost> headless;
     if (!o.headless) {
-        std::string error;
         DesktopSettings window;
         // A picture names a moment of the game: its frames step like the headless ones.
         if (o.screenshot) window.fixedFrameSeconds = settings.frameSeconds;
@@ -77,19 +61,11 @@ int main(int argc, char** argv) {
                      settings.recordAudio.c_str());
         return 2;
     }
-    if (o.level) {
-        // Into the save itself, before the storage module opens it with the first scene.
-        auto save = engine::SaveFile::Open(LumetraSDK::GlobalConstants::LocalSaveFilePath);
-        if (!save || !save->Save(LumetraSDK::GlobalConstants::CurrentLevel, *o.level) ||
-            !save->Sync()) {
-            std::fprintf(stderr, "heartstring: --level: cannot store the level in the save\n");
-            return 1;
-        }
+    if (!StoreStartLevel(o, error)) {
+        std::fprintf(stderr, "heartstring: %s\n", error.c_str());
+        return 1;
     }
-    if (o.bot) {
-        // The bot takes the pointer over, from the scripted one or from the mouse.
-        engine::Pointer::SetSource(std::make_shared<BotPlayer>());
-    }
+    InstallBot(o);
     if (!host.LoadStartScene()) return 1;
 
     if (desktop) {

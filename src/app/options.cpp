@@ -87,4 +87,19 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     return r;
 }
 
+std::vector<std::string> QueryToArgs(std::string_view query) {
+    std::vector<std::string> args;
+    if (query.starts_with('?')) query.remove_prefix(1);
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        const std::string_view item = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+        if (item.empty()) continue;
+        const std::size_t eq = item.find('=');
+        args.push_back("--" + std::string(item.substr(0, eq)));
+        if (eq != std::string_view::npos) args.emplace_back(item.substr(eq + 1));
+    }
+    return args;
+}
+
 }  // namespace heartstring

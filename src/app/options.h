@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace heartstring {
@@ -29,6 +30,9 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
+/// A web page's query ("?bot&seed=1&level=3") as the options it stands for ("--bot",
+/// "--seed", "1", "--level", "3"): each key becomes "--key", each value follows it.
+std::vector<std::string> QueryToArgs(std::string_view query);
 /// The --help text.
 std::string Usage();
 

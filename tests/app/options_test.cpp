@@ -62,4 +62,21 @@ TEST(Options, SceneNamesArePlainNamesOfTheScenesFolder) {
     }
 }
 
+TEST(Options, APageQueryStandsForTheSameOptions) {
+    const struct {
+        const char* query;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"", {}},
+        {"?", {}},
+        {"?bot", {"--bot"}},
+        {"?bot&seed=1&level=3", {"--bot", "--seed", "1", "--level", "3"}},
+        {"seed=2&&frames=", {"--seed", "2", "--frames", ""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(heartstring::QueryToArgs(c.query), c.args) << c.query;
+    EXPECT_EQ(ParseOptions(heartstring::QueryToArgs("?bot&seed=7")).options.seed, 7u);
+    EXPECT_NE(ParseOptions(heartstring::QueryToArgs("?frames=")).error, "");
+}
+
 }  // namespace
+

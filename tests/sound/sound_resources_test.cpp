@@ -72,6 +72,31 @@ TEST_F(SoundResourcesTest, ClipsLoadByPathWithoutExtension) {
     EXPECT_TRUE(LoadFolder("../").empty());
 }
 
+TEST_F(SoundResourcesTest, MadeClipsHideFilesOfTheirPathUntilTakenBack) {
+    const auto made = [](int channels) {
+        return engine::AudioClip::Create("ignored", 22050, channels,
+                                         std::vector<float>(2205 * channels, 0.25f));
+    };
+    engine::SoundResources::Provide("Clips/b", made(2));
+    engine::SoundResources::Provide("Clips/c", made(1));
+    engine::SoundResources::Provide("Clips/Sub/e", made(1));
+    EXPECT_EQ(LoadClip("Clips/b")->Frequency(), 22050) << "before the file of the first folder";
+    const auto clips = LoadFolder("Clips/");
+    ASSERT_EQ(clips.size(), 4u);
+    EXPECT_EQ(clips[1]->Channels(), 2) << "the made b, sorted among the files";
+    EXPECT_EQ(clips[2]->Frequency(), 22050);
+    EXPECT_EQ(clips[3]->Frequency(), 16000) << "d, from its file";
+    EXPECT_EQ(LoadFolder("Clips/Sub").size(), 2u) << "c from its file, e made";
+
+    for (const char* path : {"Clips/b", "Clips/c", "Clips/Sub/e"})
+        engine::SoundResources::Provide(path, nullptr);
+    EXPECT_EQ(LoadClip("Clips/b")->Frequency(), 8000);
+    EXPECT_EQ(LoadFolder("Clips/").size(), 3u);
+    engine::LogCapture log;
+    engine::SoundResources::Provide("../x", made(1));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+}
+
 TEST_F(SoundResourcesTest, ClipsAreDecodedOnceUntilTheirFileChanges) {
     const engine::AudioClipPtr before = LoadClip("Clips/d");
     EXPECT_EQ(LoadFolder("Clips/")[2], before) << "listing again reuses the decoded clip";

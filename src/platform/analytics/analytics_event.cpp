@@ -29,7 +29,7 @@ std::string ToJsonLine(const AnalyticsEvent& event) {
     line["event"] = event.name;
     auto& params = line["params"] = nlohmann::ordered_json::object();
     for (const auto& [name, value] : event.params.Items())
-        std::visit([&](const auto& v) { params[name] = v; }, value);
+        std::visit([&params, &key = name](const auto& v) { params[key] = v; }, value);
     // Text that is not UTF-8 is written with replacement characters rather than failing.
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

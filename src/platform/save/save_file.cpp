@@ -14,6 +14,10 @@
 
 namespace engine {
 namespace {
+// Counted on the main thread only, as every save is written there.
+std::uint64_t g_syncs = 0;
+}  // namespace
+namespace {
 bool IsPlainFileName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of("/\\") == std::string_view::npos &&
@@ -137,7 +141,12 @@ bool SaveFile::Sync() {
         Log::Error("SaveFile: cannot write " + _path.string() + ": " + error);
         return false;
     }
+    ++g_syncs;
     return true;
+}
+
+std::uint64_t SaveFile::SyncCount() {
+    return g_syncs;
 }
 
 }  // namespace engine

@@ -63,6 +63,9 @@ class SaveFile {
     /// with an error logged (naming the file and the reason) when it could not; the file on
     /// disk is then the one of the previous sync.
     bool Sync();
+    /// Successful syncs of any save since the program started: a host that keeps files
+    /// somewhere slower (the browser's storage) copies them out when this has moved.
+    static std::uint64_t SyncCount();
 
     const SaveValues& Values() const { return _values; }
 

@@ -27,6 +27,18 @@ struct CachedClip {
     AudioClipPtr clip;
 };
 
+// Clips made in memory, by resource path.
+std::map<std::string, AudioClipPtr, std::less<>>& Provided() {
+    static std::map<std::string, AudioClipPtr, std::less<>> clips;
+    return clips;
+}
+
+// "Sounds/" and "Sounds" name the same folder.
+std::string_view WithoutSlash(std::string_view folder) {
+    while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
+    return folder;
+}
+
 // By file; an entry is decoded again when its file changed since.
 std::unordered_map<std::string, CachedClip>& Cache() {
     static std::unordered_map<std::string, CachedClip> cache;
@@ -91,6 +103,15 @@ AudioClipPtr Decode(const fs::path& file, const std::string& resourcePath) {
 
 }  // namespace
 
+void SoundResources::Provide(std::string path, AudioClipPtr clip) {
+    if (path.empty() || !IsSafe(path)) {
+        Log::Error("SoundResources: '" + path + "' is not a clip path");
+        return;
+    }
+    if (clip) Provided()[std::move(path)] = std::move(clip);
+    else Provided().erase(path);
+}
+
 void SoundResources::AddRoot(std::string folder) {
     auto& roots = AddedRoots();
     if (std::find(roots.begin(), roots.end(), folder) == roots.end())
@@ -116,6 +137,7 @@ AudioClipPtr SoundResources::LoadClip(std::string_view path) {
         Log::Error("SoundResources: '" + std::string(path) + "' is not a clip path");
         return nullptr;
     }
+    if (auto it = Provided().find(path); it != Provided().end()) return it->second;
     std::error_code ec;
     for (const std::string& root : Roots()) {
         for (const char* ext : {".wav", ".ogg"}) {
@@ -146,10 +168,22 @@ std::vector<AudioClipPtr> SoundResources::LoadFolder(std::string_view folder) {
             files.emplace(entry.path().filename().string(), entry.path());
         }
     }
-    for (const auto& [name, file] : files) {
-        const std::string resourcePath = Join(folder, file.stem().string());
-        if (AudioClipPtr clip = Decode(file, resourcePath)) clips.push_back(std::move(clip));
+    // By name, then extension: made clips sort among the files, and hide those of their name.
+    std::map<std::pair<std::string, std::string>, AudioClipPtr> byName;
+    const std::string_view dir = WithoutSlash(folder);
+    for (const auto& [path, clip] : Provided()) {
+        const std::size_t slash = path.rfind('/');
+        const std::string_view parent =
+            slash == std::string::npos ? std::string_view{} : std::string_view(path).substr(0, slash);
+        if (parent == dir) byName[{path.substr(slash + 1), ""}] = clip;
     }
+    for (const auto& [name, file] : files) {
+        std::string stem = file.stem().string();
+        if (byName.count({stem, ""})) continue;
+        if (AudioClipPtr clip = Decode(file, Join(folder, stem)))
+            byName[{std::move(stem), file.extension().string()}] = std::move(clip);
+    }
+    for (auto& entry : byName) clips.push_back(std::move(entry.second));
     return clips;
 }
 

@@ -3,7 +3,7 @@
 // generated clips first (the game's sounds are synthesized at build time, never
 // committed), then folders added with AddRoot, then the resource folder of
 // engine::Resources. A file found under an earlier folder hides the file of the same
-// relative path under a later one. Decoded clips are kept, so a folder listed again (the
+// relative path under a later one, and a clip made in memory (Provide) hides them all. Decoded clips are kept, so a folder listed again (the
 // sound registry does so at every level start) costs no decoding.
 #include <string>
 #include <string_view>
@@ -20,6 +20,12 @@ void AddRoot(std::string folder);
 void RemoveRoot(std::string_view folder);
 /// Every folder searched, in order.
 std::vector<std::string> Roots();
+
+/// Hands over a clip made in memory under its resource path, without extension
+/// ("Sounds/shoot"): LoadClip and LoadFolder find it before any file of that path. A host
+/// without the build's clip files (the browser page) synthesizes the game's clips at
+/// start-up and gives them here. A null clip takes the path's clip back.
+void Provide(std::string path, AudioClipPtr clip);
 
 /// The clip at `path`, without extension ("Sounds/shoot" finds Sounds/shoot.wav or .ogg),
 /// or null with an error logged.

@@ -1,0 +1,98 @@
+// The game in a browser page. The page's query holds the host program's options for
+// development and tests ("?bot&seed=1&level=3&frames=600"), and "steps=N" runs N fixed
+// 1/60 s frames per animation frame instead of following the clock.
+#include <emscripten.h>
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+
+#include "app/options.h"
+#include "app/program.h"
+#include "app/web/web_host.h"
+#include "app/web/web_state.h"
+#include "base/log.h"
+#include "scene/resources.h"
+#include "sound/web_audio_device.h"
+
+// clang-format off
+EM_JS(char*, heartstring_page_query, (), {
+    return stringToNewUTF8(globalThis.location ? location.search : "");
+});
+// clang-format on
+
+namespace {
+
+// Where the page's script puts things: the resources embedded in the page and the save
+// folder kept in the browser's IndexedDB.
+constexpr const char* kResources = "/resources";
+constexpr const char* kSaveFolder = "/save";
+
+std::unique_ptr<heartstring::WebHost> g_host;
+
+}  // namespace
+
+// For the page and its tests: the game's state as JSON (frame, texts on screen, ropes).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* heartstring_state() {
+    static std::string json;
+    json = g_host ? heartstring::GameStateJson(g_host->Game()) : "{}";
+    return json.c_str();
+}
+
+int main() {
+    using namespace heartstring;
+    char* query = heartstring_page_query();
+    std::vector<std::string> args = QueryToArgs(query ? query : "");
+    std::free(query);
+    WebSettings web;
+    // The page's own option, not the program's: take it out before the common parse.
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] != "--steps") continue;
+        int steps = 0;
+        const std::string& v = args[i + 1];
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), steps);
+        if (ec != std::errc() || end != v.data() + v.size() || steps < 1 || steps > 600)
+            engine::Log::Error("heartstring: steps expects 1-600 frames per draw, got '" + v +
+                               "'");
+        else web.fixedFramesPerDraw = steps;
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+        break;
+    }
+    const ParseResult parsed = ParseOptions(args);
+    if (!parsed.error.empty()) {
+        engine::Log::Error("heartstring: the page's query: " + parsed.error);
+        return 2;
+    }
+    const Options& o = parsed.options;
+    if (o.headless || o.screenshot || o.recordAudio || o.saveDir) {
+        engine::Log::Error(
+            "heartstring: headless, screenshot, record-audio and save-dir are options of the "
+            "desktop program, not of the page");
+        return 2;
+    }
+
+    HostSettings settings;
+    settings.seed = o.seed;
+    settings.resourceRoot = kResources;
+    std::string error;
+    if (!ChooseStartScene(o, settings, error)) {
+        engine::Log::Error("heartstring: the page's query: " + error);
+        return 2;
+    }
+    ChooseSaveFolder(o, kSaveFolder, settings, error);
+    settings.systemSound = [] { return std::make_unique<engine::WebAudioDevice>(); };
+    ProvideGeneratedClips();
+    g_host = WebHost::Open(settings, web, error);
+    if (!g_host) {
+        engine::Log::Error("heartstring: " + error);
+        return 1;
+    }
+    if (!StoreStartLevel(o, error)) {
+        engine::Log::Error("heartstring: " + error);
+        return 1;
+    }
+    InstallBot(o);
+    if (!g_host->LoadStartScene()) return 1;
+    g_host->Start(o.frames);
+    return 0;
+}
