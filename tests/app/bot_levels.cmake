@@ -1,5 +1,5 @@
 # Runs the game with the bot for ten minutes of game time from the first level, then checks
-# that it won the hand-made levels in turn and the first generated one.
+# that it won the first levels in turn.
 # PROGRAM: the game; CHECKER: bot_levels_check; DIR: a folder of this test's own.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
@@ -10,8 +10,9 @@ if(NOT rc EQUAL 0)
   file(READ ${DIR}/run.log log)
   message(FATAL_ERROR "the run exited with ${rc}:\n${log}")
 endif()
-# Levels 1 to 3 won in turn; level 4, the first generated one, won too (current_level 5).
-execute_process(COMMAND ${CHECKER} ${DIR}/save 3 5
+# Ten minutes carry the bot through the first six hand-made levels, each won in turn
+# (current_level 7); the level check plays every level, the generated one among them.
+execute_process(COMMAND ${CHECKER} ${DIR}/save 6 7
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 message("${out}")
 if(NOT rc EQUAL 0)

@@ -20,7 +20,7 @@ struct MapSettings {
     /// The picture shows x from -halfWidth to +halfWidth, world units.
     float halfWidth = 9.0f;
     /// How much of the tile row past the springboard is shown, world units.
-    float finaleShown = 52.0f;
+    float finaleShown = 35.0f;
 };
 
 struct Picture {

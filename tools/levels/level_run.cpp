@@ -7,6 +7,7 @@
 #include "app/bot.h"
 #include "app/headless_host.h"
 #include "game/aim/character_aim.h"
+#include "game/aim/character_fly.h"
 #include "game/level/finish_group.h"
 #include "game/objects/heart_mulitplayer.h"
 #include "input/pointer.h"
@@ -17,6 +18,11 @@
 #include "sdk/storage_module.h"
 
 namespace levels {
+
+namespace {
+// The archer flies in for this long before it walks.
+constexpr float kEntrySeconds = 3.0f;
+}  // namespace
 
 RunResult PlayLevel(const RunSettings& settings) {
     using LumetraSDK::GlobalConstants;
@@ -58,6 +64,8 @@ RunResult PlayLevel(const RunSettings& settings) {
     const engine::Handle<game::CharacterAim> aim(aims.front());
     const engine::Handle<game::FinishGroup> panel(panels.front());
 
+    const engine::Handle<game::CharacterFly> fly(
+        aims.front()->GetGameObject().GetComponent<game::CharacterFly>());
     int landedHearts = -1;
     const auto landed = game::HeartMulitplayer::Landed.Add([&](int won) {
         if (landedHearts < 0) landedHearts = won;
@@ -69,6 +77,8 @@ RunResult PlayLevel(const RunSettings& settings) {
         const game::FinishGroup* p = panel.Get();
         const game::CharacterAim* a = aim.Get();
         if (!p || !a) break;
+        if (const game::CharacterFly* f = fly.Get(); f && f->IsInitialized() && r.walkSeconds == 0.0f)
+            r.walkSeconds = static_cast<float>(host.Frame()) / 60.0f - kEntrySeconds;
         if (landedHearts >= 0 || a->IsDead() || p->ShowCount() > 0) {
             r.seconds = static_cast<float>(host.Frame()) / 60.0f;
             r.progress = landedHearts >= 0 ? 1.0f : a->GetProgress();
@@ -109,7 +119,7 @@ nlohmann::json ToJson(const RunResult& r) {
             {"built", r.built},     {"handMade", r.handMade},
             {"hearts", r.hearts},   {"heartsAvailable", r.heartsAvailable},
             {"taps", r.taps},       {"multiplier", r.multiplier},
-            {"shots", r.shots},     {"seconds", r.seconds},
+            {"shots", r.shots},     {"seconds", r.seconds}, {"walkSeconds", r.walkSeconds},
             {"progress", r.progress}, {"people", r.people},
             {"sad", r.sad},         {"props", r.props},
             {"gates", r.gates},     {"lava", r.lava},
@@ -133,6 +143,7 @@ RunResult FromJson(const nlohmann::json& j) {
     r.multiplier = j.value("multiplier", 0);
     r.shots = j.value("shots", 0);
     r.seconds = j.value("seconds", 0.0f);
+    r.walkSeconds = j.value("walkSeconds", 0.0f);
     r.progress = j.value("progress", 0.0f);
     r.people = j.value("people", 0);
     r.sad = j.value("sad", 0);

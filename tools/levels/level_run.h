@@ -32,6 +32,8 @@ struct RunResult {
     int shots = 0;
     /// Game seconds from the scene's start to the end of the level.
     float seconds = 0.0f;
+    /// Game seconds of walking: from the end of the archer's 3 s entry to the springboard.
+    float walkSeconds = 0.0f;
     /// How far along the level the archer got, 0 to 1 (1 when won).
     float progress = 0.0f;
     /// What the level held.

@@ -237,7 +237,7 @@ std::string Hazards(const std::vector<RunResult>& runs) {
 std::string Table(const std::vector<Row>& rows) {
     std::string t =
         "| level | length | people | sad | props | hazards | hearts available | bot hearts | "
-        "taps | multiplier | time s | won |\n"
+        "taps | multiplier | walk s | won |\n"
         "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const Row& row : rows) {
         if (row.runs.empty()) continue;
@@ -267,7 +267,7 @@ std::string Table(const std::vector<Row>& rows) {
              Mean(runs, [](const RunResult& r) { return r.heartsAvailable; }) + " | " +
              ofWins([](const RunResult& r) { return r.hearts; }, 0) + " | " +
              ofWins([](const RunResult& r) { return r.taps; }, 1) + " | " + mult + " | " +
-             ofWins([](const RunResult& r) { return r.seconds; }, 0) + " | " +
+             ofWins([](const RunResult& r) { return r.walkSeconds; }, 0) + " | " +
              std::to_string(won.size()) + "/" + std::to_string(runs.size()) + " |\n";
     }
     return t;

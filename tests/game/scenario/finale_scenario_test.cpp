@@ -159,7 +159,7 @@ TEST_F(FinaleScenario, WalkingTheFirstLevelToItsEndLaunchesTheArcherOntoTheFirst
 // Every level ends the same way: put a few steps before its finish, the archer meets the
 // springboard there and comes down on the first tile.
 TEST_F(FinaleScenario, EveryLevelEndsWithTheSpringboardAndTheTileRow) {
-    for (int level : {1, 2, 3, 4}) {
+    for (int level : {1, 2, 3, scenario::HandMadeLevels(), scenario::HandMadeLevels() + 1}) {
         SCOPED_TRACE("level " + std::to_string(level));
         host.reset();
         std::filesystem::remove_all(saveDir);
@@ -227,7 +227,7 @@ TEST_F(FinaleScenario, TheNextLevelButtonAfterAWinLoadsTheNextLevel) {
         int from;
         const char* builtLevel;  // the object that holds the next level once it is built
     };
-    for (Case c : {Case{1, "Level2"}, Case{3, "GeneratedLevel"}}) {
+    for (Case c : {Case{1, "Level2"}, Case{scenario::HandMadeLevels(), "GeneratedLevel"}}) {
         SCOPED_TRACE(c.from);
         host.reset();
         std::filesystem::remove_all(saveDir);
@@ -259,7 +259,7 @@ TEST_F(FinaleScenario, TheNextLevelButtonAfterAWinLoadsTheNextLevel) {
 // The props of the levels stand on the ground as loose bodies that ropes cannot move until
 // one pins them.
 TEST_F(FinaleScenario, PropsRestOnTheGroundUntilARopeFreesThem) {
-    for (int level : {2, 3, 4}) {
+    for (int level : {2, 3, scenario::HandMadeLevels() + 1}) {
         SCOPED_TRACE("level " + std::to_string(level));
         host.reset();
         std::filesystem::remove_all(saveDir);

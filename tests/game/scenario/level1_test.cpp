@@ -81,7 +81,8 @@ TEST_F(LevelScenario, TwoShotsAtAManAndAWomanMergeThemIntoTenHearts) {
 }
 
 TEST_F(LevelScenario, PastTheHandMadeLevelsTheGeneratedLevelIsPopulated) {
-    Start(4);
+    const int first = scenario::HandMadeLevels() + 1;
+    Start(first);
     engine::GameObject* generated = host->GetWorld().Find("GeneratedLevel");
     ASSERT_NE(generated, nullptr);
     engine::Node* characters = generated->GetNode().Find("Characters");
@@ -89,7 +90,7 @@ TEST_F(LevelScenario, PastTheHandMadeLevelsTheGeneratedLevelIsPopulated) {
     EXPECT_GE(characters->ChildCount(), 6);
     for (engine::Node* c : characters->Children())
         EXPECT_NE(c->Owner().GetComponent<game::Target>(), nullptr);
-    EXPECT_EQ(Events("level_start").at(0)["params"]["level_number"], 4);
+    EXPECT_EQ(Events("level_start").at(0)["params"]["level_number"], first);
     // The archer starts where the scene puts it and walks the generated level.
     ASSERT_TRUE(StepUntil([&] { return aim->IsSpawned(); }, 5 * kFps));
     host->Step(kFps);
@@ -144,3 +145,51 @@ TEST_F(LevelScenario, ASadCharacterWalkingIntoTheArcherLosesTheLevelAndRestartRe
 }
 
 }  // namespace
+
+// A copy of the game's resources with one hand-made level damaged: a character's gender
+// written as a word. Playing that level names the file and the field at fault and plays
+// the generated level instead.
+TEST(DamagedLevel, ABrokenFieldGivesTheClearErrorAndTheGeneratedLevel) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "heartstring_damaged_level";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(engine::Resources::DefaultRoot(), root / "res", fs::copy_options::recursive);
+    const fs::path file = root / "res" / "Level2.json";
+    std::string text;
+    {
+        std::ifstream in(file);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string field = "\"_gender\": 0";
+    const auto at = text.find(field);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, field.size(), "\"_gender\": \"man\"");
+    std::ofstream(file) << text;
+
+    engine::LogCapture log;
+    {
+        heartstring::HostSettings settings;
+        settings.resourceRoot = (root / "res").string();
+        settings.saveDir = (root / "save").string();
+        fs::create_directories(root / "save");
+        heartstring::HeadlessHost host(settings);
+        ASSERT_TRUE(host.LoadFirstScene());
+        StorageModule::SetValue<int>("current_level", 2);
+        host.Step(1);
+        engine::GameObject* generated = host.GetWorld().Find("GeneratedLevel");
+        ASSERT_NE(generated, nullptr);
+        EXPECT_TRUE(generated->ActiveInHierarchy());
+        EXPECT_EQ(host.GetWorld().Find("Level2"), nullptr);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error,
+                        "LevelController: no level template 'Level2'; playing the generated level"),
+              1);
+    bool named = false;
+    for (const engine::LogEntry& e : log.Entries())
+        named = named || (e.level == engine::LogLevel::Error &&
+                          e.message.find("Level2") != std::string::npos &&
+                          e.message.find("_gender") != std::string::npos);
+    EXPECT_TRUE(named) << "no error names the file and the field";
+    fs::remove_all(root);
+}

@@ -22,6 +22,7 @@
 #include "game/ui/fly_likes_panel.h"
 #include "scene/game_object.h"
 #include "scene/node.h"
+#include "scene/resources.h"
 #include "scene/world.h"
 #include "sdk/storage_module.h"
 
@@ -30,6 +31,23 @@ namespace scenario {
 using LumetraSDK::StorageModule;
 
 inline constexpr int kFps = 60;
+
+/// The number of hand-made levels, as the level scene authors it; the next number is the
+/// first generated level.
+inline int HandMadeLevels() {
+    std::ifstream in(engine::Resources::FileOf("Scenes/Level"));
+    const auto scene = nlohmann::json::parse(in, nullptr, false);
+    int found = 0;
+    const std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        for (const auto& c : o.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "LevelController")
+                found = c.value("fields", nlohmann::json::object()).value("_amountHandMadeLevels", 0);
+        for (const auto& child : o.value("children", nlohmann::json::array())) walk(child);
+    };
+    if (!scene.is_discarded())
+        for (const auto& o : scene.value("objects", nlohmann::json::array())) walk(o);
+    return found;
+}
 
 // Subscribes a test's own handler to a static event for the length of the test.
 template <class... Args>
