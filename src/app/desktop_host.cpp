@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "base/screen.h"
+#include "loop/application.h"
 #include "loop/time.h"
 #include "render/dev_overlay.h"
 #include "render/rope_lines.h"
@@ -93,7 +94,7 @@ long long DesktopHost::Run(std::optional<long long> frames) {
     const bool unseen = _fixedFrameSeconds > 0.0f && frames && _window->Driver() == "offscreen";
     while (!frames || run < *frames) {
         _skipDraw = unseen && run + 1 < *frames;
-        if (!PumpEvents()) break;
+        if (!PumpEvents() || engine::Application::QuitRequested()) break;
         if (_events->Minimised()) {
             // Paused like a phone in the background: no frames until the window is back.
             SDL_WaitEventTimeout(nullptr, 100);

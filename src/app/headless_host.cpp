@@ -1,15 +1,17 @@
 #include "app/headless_host.h"
 
 #include "base/log.h"
+#include "base/random.h"
 #include "base/screen.h"
 #include "camera/camera.h"
 #include "core/awake_static.h"
-#include "base/random.h"
+#include "loop/application.h"
 #include "loop/time.h"
 #include "save/save_folder.h"
 #include "scene/resources.h"
 #include "sound/null_audio_device.h"
 #include "sound/recording_audio_device.h"
+#include "sound/sdl_audio_device.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +24,7 @@ namespace heartstring {
 
 HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
     RegisterGameTypes();
+    engine::Application::Reset();
     _previousRoot = engine::Resources::Root();
     engine::Resources::SetRoot(settings.resourceRoot.empty() ? engine::Resources::DefaultRoot()
                                                              : settings.resourceRoot);

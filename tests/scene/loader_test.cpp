@@ -108,6 +108,19 @@ TEST_F(SceneTest, ATemplateFileReadsEveryValueForm) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
+// "[[[...]]]", `depth` arrays deep.
+std::string Nested(int depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// Arm with a chain of `depth` objects below it, each the only child of the one above.
+std::string Chain(int depth) {
+    std::string text = R"({"name": "Arm")";
+    for (int i = 0; i < depth; ++i) text += R"(, "children": [{"name": "L")";
+    for (int i = 0; i < depth; ++i) text += "}]";
+    return text + "}";
+}
+
 TEST_F(SceneTest, ABadFileNamesFileObjectAndFieldAndBuildsNothing) {
     WriteResource("Parts/Arrow", R"({"objects": [{"name": "Arrow"}]})");
     // Wraps one object description as Root/Arm, next to an object with id 1 that carries
@@ -171,6 +184,26 @@ TEST_F(SceneTest, ABadFileNamesFileObjectAndFieldAndBuildsNothing) {
          armWith(R"({"type": "TestLinker", "fields": {"_prefab": {"template": "Parts/Bow"}}})"),
          {"object 'Root/Arm'", "field '_prefab'", "expected the path of an existing template",
           "Parts/Bow"}},
+        {"enum value past its last",
+         armWith(R"({"type": "TestLinker", "fields": {"_mode": 3}})"),
+         {"object 'Root/Arm'", "field '_mode'", "expected one of 0 (Off), 1 (Slow), 2 (Fast)",
+          "found number 3"}},
+        {"negative enum value",
+         armWith(R"({"type": "TestLinker", "fields": {"_mode": -1}})"),
+         {"field '_mode'", "expected one of 0 (Off)", "found number -1"}},
+        // Damage that used to crash: the message quotes a short flat excerpt of the value.
+        {"field value nested 100000 deep",
+         armWith(R"({"type": "TestProbe", "fields": {"_value": )" + Nested(100000) + "}}"),
+         {"object 'Root/Arm'", "field '_value'", "expected an integer", "found array [[[[", "..."}},
+        {"children nested 100000 deep in arrays",
+         inArm(R"({"name": "Arm", "children": )" + Nested(100000) + "}"),
+         {"object 'Root/Arm', children", "expected an object description", "found array [[[["}},
+        {"children 257 levels deep",
+         inArm(Chain(255)),
+         {"object 'Root'", "children nest deeper than 256 levels"}},
+        {"children 5000 levels deep",
+         inArm(Chain(5000)),
+         {"object 'Root'", "children nest deeper than 256 levels"}},
     };
     const int objectsBefore = World().ObjectCount();
     for (const Case& c : cases) {
@@ -183,6 +216,7 @@ TEST_F(SceneTest, ABadFileNamesFileObjectAndFieldAndBuildsNothing) {
         const std::string& message = log.Entries().back().message;
         for (const std::string& f : c.fragments)
             EXPECT_NE(message.find(f), std::string::npos) << "no \"" << f << "\" in: " << message;
+        EXPECT_LT(message.size(), 400u) << message;
     }
     EXPECT_EQ(Hooks({"Awake", "OnEnable", "OnDisable", "OnDestroy"}), std::vector<std::string>{});
 
@@ -191,6 +225,18 @@ TEST_F(SceneTest, ABadFileNamesFileObjectAndFieldAndBuildsNothing) {
     EXPECT_EQ(World().LoadTemplateFromText("Inline", cases[4].text, &error), nullptr);
     EXPECT_NE(error.find("Inline: object 'Root/Arm'"), std::string::npos) << error;
     EXPECT_EQ(World().ObjectCount(), objectsBefore);
+}
+
+TEST_F(SceneTest, TreesUpToTheDepthLimitLoad) {
+    // Root, Arm and 254 more: 256 levels.
+    WriteResource("Deep", R"({"objects": [{"name": "Root", "children": [)" + Chain(254) + "]}]}");
+    const engine::Template* t = World().LoadTemplate("Deep");
+    ASSERT_NE(t, nullptr);
+    int depth = 1;
+    const engine::Node* n = &t->Root()->GetNode();
+    for (; n->ChildCount() > 0; n = n->Child(0)) ++depth;
+    EXPECT_EQ(depth, 256);
+    EXPECT_EQ(n->Owner().Path().size(), std::string("Root/Arm").size() + 254 * 2);
 }
 
 TEST_F(SceneTest, MissingAndClimbingPathsAreRefused) {

@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "scene/component.h"
+#include "scene/enum_names.h"
 #include "scene/game_object.h"
 #include "scene/object.h"
 #include "scene/resources.h"
@@ -96,3 +97,10 @@ class Linker : public engine::Component {
 };
 
 }  // namespace scenetest
+
+namespace engine {
+template <>
+struct EnumNames<scenetest::Mode> {
+    static constexpr const char* names[] = {"Off", "Slow", "Fast"};
+};
+}  // namespace engine

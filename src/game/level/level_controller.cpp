@@ -7,6 +7,8 @@
 #include "game/level/level.h"
 #include "game/level/level_hand_made.h"
 #include "game/level/progress.h"
+#include "game/objects/trampline.h"
+#include "loop/application.h"
 #include "scene/fields.h"
 #include "scene/game_object.h"
 #include "scene/node.h"
@@ -73,6 +75,13 @@ bool LevelController::PlayHandMade(int n) {
                            "' could not be built; playing the generated level");
         return false;
     }
+    if (!HasSpringboard(*level)) {
+        engine::Log::Error("LevelController: level '" + path +
+                           "' has no springboard, so it could never end (its finale was not "
+                           "placed); playing the generated level");
+        engine::Destroy(level);
+        return false;
+    }
     level->GetNode().SetParent(&GetNode(), true);
     level->GetNode().SetLocalPosition({0.0f, 0.0f, kLevelOffsetZ});
     _level = level;
@@ -111,6 +120,18 @@ void LevelController::PlayGenerated() {
     }
     level->GetGameObject().SetActive(true);
     level->SelectPoints();
+    if (!HasSpringboard(level->GetGameObject())) {
+        // No level is left to fall back on: stopping beats a run that never ends.
+        const std::string why =
+            "the generated level has no springboard either (its finale was not placed), so "
+            "no level can end";
+        engine::Log::Error("LevelController: " + why);
+        engine::Application::Quit(1, why);
+    }
+}
+
+bool LevelController::HasSpringboard(const engine::GameObject& level) {
+    return level.GetComponentInChildren<Trampline>(true) != nullptr;
 }
 
 }  // namespace game

@@ -26,11 +26,15 @@ class LevelController final : public engine::Behaviour {
     void Start() override;
 
   private:
-    /// Switches the generated level on and lays it out.
+    /// Switches the generated level on and lays it out; when even that level has no
+    /// springboard, asks the program to stop with status 1.
     void PlayGenerated();
     /// Builds hand-made level n under this node; false (with an error logged) when its
-    /// template is missing or broken.
+    /// template is missing or broken, or builds a level without a springboard.
     bool PlayHandMade(int n);
+    /// Only a springboard ends a level with a win: a level without one (its finale failed
+    /// to load) is broken.
+    static bool HasSpringboard(const engine::GameObject& level);
     /// Moves the scene's finish point onto the level's child "FinishPoint", since the
     /// player's reference cannot point into a level built at run time.
     void PlaceFinishPoint(engine::GameObject& level);

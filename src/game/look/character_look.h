@@ -20,6 +20,7 @@
 #include "fx/particle_effect.h"
 #include "render/mesh_renderer.h"
 #include "scene/component.h"
+#include "scene/enum_names.h"
 #include "scene/object.h"
 #include "scene/type_registry.h"
 
@@ -80,3 +81,17 @@ class CharacterLook final : public engine::Behaviour {
 };
 
 }  // namespace look
+
+namespace engine {
+
+template <>
+struct EnumNames<look::LookKind> {
+    static constexpr const char* names[] = {"Man", "Woman", "Archer"};
+};
+
+template <>
+struct EnumNames<look::LookMood> {
+    static constexpr const char* names[] = {"Sad", "Happy"};
+};
+
+}  // namespace engine

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "scene/component.h"
+#include "scene/enum_names.h"
 #include "scene/type_registry.h"
 
 namespace look {
@@ -60,3 +61,14 @@ class PropLook final : public engine::Behaviour {
 };
 
 }  // namespace look
+
+namespace engine {
+
+template <>
+struct EnumNames<look::PropKind> {
+    static constexpr const char* names[] = {
+        "Ground",         "Gate", "Key",  "Lava",  "LavaAnchor", "Springboard", "PopUpTarget",
+        "MultiplierTile", "Tree", "Bush", "Cloud", "Hill",       "Arrow"};
+};
+
+}  // namespace engine

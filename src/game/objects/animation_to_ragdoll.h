@@ -9,6 +9,7 @@
 #include "loop/routine.h"
 #include "physics/rigid_body.h"
 #include "scene/component.h"
+#include "scene/enum_names.h"
 #include "scene/object.h"
 #include "scene/type_registry.h"
 
@@ -82,3 +83,12 @@ class AnimationToRagdoll final : public engine::Behaviour {
 };
 
 }  // namespace game
+
+namespace engine {
+
+template <>
+struct EnumNames<game::Mood> {
+    static constexpr const char* names[] = {"sad", "happy"};
+};
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 // What a pinnable thing is. The numbers are stored in level files.
 #include <cstdint>
 
+#include "scene/enum_names.h"
+
 namespace game {
 
 enum class Gender : std::int32_t {
@@ -19,3 +21,13 @@ enum class Gender : std::int32_t {
 const char* GenderName(Gender gender);
 
 }  // namespace game
+
+namespace engine {
+
+template <>
+struct EnumNames<game::Gender> {
+    static constexpr const char* names[] = {"man", "woman",      "none",   "gate",
+                                            "key", "targetLava", "ground", "bonus"};
+};
+
+}  // namespace engine

@@ -8,6 +8,7 @@
 //   Cone      base of diameter 1 at y = -0.5, tip at y = +0.5
 //   Plane     1 x 1 in the x-z plane, facing +y
 #include "render/mesh_data.h"
+#include "scene/enum_names.h"
 
 namespace engine {
 
@@ -18,6 +19,12 @@ enum class PrimitiveShape {
     Cylinder = 3,
     Cone = 4,
     Plane = 5,
+};
+
+template <>
+struct EnumNames<PrimitiveShape> {
+    static constexpr const char* names[] = {"Box",      "Sphere", "Capsule",
+                                            "Cylinder", "Cone",   "Plane"};
 };
 inline constexpr int kPrimitiveShapeCount = 6;
 

@@ -5,9 +5,58 @@
 
 namespace engine {
 
+namespace {
+constexpr std::size_t kExcerptChars = 40;
+
+// Appends a compact excerpt of `v`, and stops going further once `out` holds `limit`
+// characters: every level of nesting adds at least one, so a value nested 100000 deep
+// costs `limit` levels of this function, not 100000.
+void AppendExcerpt(const nlohmann::json& v, std::string& out, std::size_t limit) {
+    using value_t = nlohmann::json::value_t;
+    const auto replace = nlohmann::json::error_handler_t::replace;
+    if (out.size() >= limit) return;
+    switch (v.type()) {
+        case value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const auto& item : v) {
+                if (out.size() >= limit) break;
+                if (!first) out += ',';
+                first = false;
+                AppendExcerpt(item, out, limit);
+            }
+            out += ']';
+            return;
+        }
+        case value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (out.size() >= limit) break;
+                if (!first) out += ',';
+                first = false;
+                out += nlohmann::json(it.key().substr(0, limit)).dump(-1, ' ', false, replace);
+                out += ':';
+                AppendExcerpt(it.value(), out, limit);
+            }
+            out += '}';
+            return;
+        }
+        case value_t::string:
+            // Only the start of a long text; a cut through a character is replaced.
+            out += nlohmann::json(v.get_ref<const std::string&>().substr(0, limit))
+                       .dump(-1, ' ', false, replace);
+            return;
+        default:
+            out += v.dump();
+    }
+}
+}  // namespace
+
 std::string DescribeJson(const nlohmann::json& v) {
-    std::string text = v.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    std::string text;
+    AppendExcerpt(v, text, kExcerptChars + 1);
+    if (text.size() > kExcerptChars) text = text.substr(0, kExcerptChars - 3) + "...";
     switch (v.type()) {
         case nlohmann::json::value_t::null: return "null";
         case nlohmann::json::value_t::boolean: return "boolean " + text;
@@ -16,6 +65,13 @@ std::string DescribeJson(const nlohmann::json& v) {
         case nlohmann::json::value_t::object: return "object " + text;
         default: return "number " + text;
     }
+}
+
+std::string EnumChoices(std::span<const char* const> names) {
+    std::string text = "one of ";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(i) + " (" + names[i] + ")";
+    return text;
 }
 
 bool FieldReadContext::Fail(std::string expected, const nlohmann::json& found) {

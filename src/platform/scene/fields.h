@@ -4,8 +4,9 @@
 // define types; headers only need scene/type_registry.h.
 //
 // Supported field types: bool, integers, float, double, std::string, enums (stored as
-// their number), glm vec2/vec3/vec4 (arrays), glm::quat (Euler degrees [x, y, z] or
-// [x, y, z, w]), Handle<T> to objects and components ({"ref": id} or null), TemplateRef
+// their number, which must have a name in scene/enum_names.h), glm vec2/vec3/vec4 (arrays),
+// glm::quat (Euler degrees [x, y, z] or [x, y, z, w]), Handle<T> to objects and components ({"ref":
+// id} or null), TemplateRef
 // ({"template": path}), std::vector of any of these, and structs that define
 //   static void Describe(engine::FieldTable<S>&);
 // A module adds a type by specialising FieldCodec.
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "scene/component.h"
+#include "scene/enum_names.h"
 #include "scene/game_object.h"
 #include "scene/object.h"
 #include "scene/resources.h"
@@ -111,13 +114,21 @@ struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static void Copy(const V& s, V& d, const CloneMap&) { d = s; }
 };
 
+/// "one of 0 (sad), 1 (happy)": the values an enum field takes.
+std::string EnumChoices(std::span<const char* const> names);
+
+/// An enum field: a number that names one of its values (scene/enum_names.h).
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>> {
     using U = std::underlying_type_t<V>;
     static bool Read(const nlohmann::json& j, V& v, FieldReadContext& ctx) {
-        U u{};
-        if (!FieldCodec<U>::Read(j, u, ctx)) return false;
-        v = static_cast<V>(u);
+        constexpr std::span<const char* const> names{EnumNames<V>::names};
+        if (!j.is_number_integer()) return ctx.Fail(EnumChoices(names), j);
+        const std::int64_t i = j.get<std::int64_t>();
+        // A number outside the list would be a value that no code path expects.
+        if (i < 0 || i >= static_cast<std::int64_t>(names.size()))
+            return ctx.Fail(EnumChoices(names), j);
+        v = static_cast<V>(static_cast<U>(i));
         return true;
     }
     static void Write(const V& v, nlohmann::json& j) { j = static_cast<U>(v); }

@@ -1,5 +1,7 @@
 #include "scene/game_object.h"
 
+#include <vector>
+
 #include "base/log.h"
 #include "scene/world.h"
 
@@ -45,8 +47,20 @@ bool GameObject::IsPersistent() const {
 }
 
 std::string GameObject::Path() const {
-    std::string path = _name;
-    for (const Node* n = _node.Parent(); n; n = n->Parent()) path = n->Owner().Name() + "/" + path;
+    // Names gathered first and joined once: prepending at every level would cost the
+    // square of the depth.
+    std::vector<const std::string*> names;
+    std::size_t length = 0;
+    for (const Node* n = &_node; n; n = n->Parent()) {
+        names.push_back(&n->Owner().Name());
+        length += names.back()->size() + 1;
+    }
+    std::string path;
+    path.reserve(length);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (it != names.rbegin()) path += '/';
+        path += **it;
+    }
     return path;
 }
 

@@ -14,6 +14,10 @@ namespace engine {
 
 class SceneLoader {
 public:
+    /// Levels of objects in one tree, the top one counted: deep enough for any scene, and
+    /// a bound on the recursion of loading and cloning a tree.
+    static constexpr int kMaxDepth = 256;
+
     SceneLoader(World& world, std::string file) : _world(world), _file(std::move(file)) {}
 
     bool Load(std::string_view text, std::vector<GameObject*>& roots, std::string& error) {
@@ -37,7 +41,7 @@ public:
             return Fail(error, "'format' expected 1, found " + DescribeJson(doc["format"]));
         bool ok = true;
         for (const auto& o : doc["objects"]) {
-            GameObject* root = BuildObject(o, nullptr, error);
+            GameObject* root = BuildObject(o, nullptr, 1, error);
             if (!root) {
                 ok = false;
                 break;
@@ -65,7 +69,6 @@ private:
     struct PendingFields {
         Component* component;
         const nlohmann::json* fields;
-        std::string where;
     };
 
     bool Fail(std::string& error, const std::string& what, const std::string& where = {}) {
@@ -73,20 +76,35 @@ private:
         return false;
     }
 
-    static std::string ObjectWhere(const std::string& path) { return "object '" + path + "'"; }
+    // Where strings are made only for an error: building one per object would make a deep
+    // tree cost the square of its depth.
+    static std::string ObjectWhere(const GameObject& o) { return "object '" + o.Path() + "'"; }
+    static std::string ComponentWhere(const Component& c) {
+        return ObjectWhere(c.GetGameObject()) + ", component '" + c.TypeName() + "'";
+    }
 
-    GameObject* BuildObject(const nlohmann::json& j, GameObject* parent, std::string& error) {
-        const std::string parentPath = parent ? parent->Path() + "/" : "";
+    GameObject* BuildObject(const nlohmann::json& j, GameObject* parent, int depth,
+                            std::string& error) {
         if (!j.is_object()) {
             Fail(error, "expected an object description, found " + DescribeJson(j),
-                 parent ? ObjectWhere(parent->Path()) + ", children" : "objects");
+                 parent ? ObjectWhere(*parent) + ", children" : "objects");
+            return nullptr;
+        }
+        if (depth > kMaxDepth) {
+            // Named by the top object: the deep one's path would fill the screen.
+            const GameObject* top = parent;
+            while (top->GetNode().Parent()) top = &top->GetNode().Parent()->Owner();
+            Fail(error,
+                 "children nest deeper than " + std::to_string(kMaxDepth) +
+                     " levels; a scene keeps its trees shallower",
+                 ObjectWhere(*top));
             return nullptr;
         }
         std::string name = "GameObject";
         if (j.contains("name")) {
             if (!j["name"].is_string()) {
                 Fail(error, "'name' expected a string, found " + DescribeJson(j["name"]),
-                     ObjectWhere(parentPath + "?"));
+                     "object '" + (parent ? parent->Path() + "/" : "") + "?'");
                 return nullptr;
             }
             name = j["name"].get<std::string>();
@@ -97,7 +115,6 @@ private:
             o->_node._parent = &parent->_node;
             parent->_node._children.push_back(&o->_node);
         }
-        const std::string where = ObjectWhere(o->Path());
         FieldReadContext ctx;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
@@ -105,9 +122,12 @@ private:
             bool ok = true;
             if (key == "name" || key == "components" || key == "children") continue;
             if (key == "id") {
-                if (!v.is_number_integer()) ok = ctx.Fail("an integer id", v);
+                if (!v.is_number_integer())
+                    ok = ctx.Fail("an integer id", v);
                 else if (!_ids.emplace(v.get<std::int64_t>(), o).second)
-                    return Fail(error, "id " + v.dump() + " is used twice in this file", where), nullptr;
+                    return Fail(error, "id " + v.dump() + " is used twice in this file",
+                                ObjectWhere(*o)),
+                           nullptr;
             } else if (key == "tag") {
                 ok = FieldCodec<std::string>::Read(v, o->_tag, ctx);
             } else if (key == "layer") {
@@ -122,47 +142,55 @@ private:
             } else if (key == "scale") {
                 ok = FieldCodec<glm::vec3>::Read(v, o->_node._localScale, ctx);
             } else {
-                return Fail(error, "unknown key '" + key + "'", where), nullptr;
+                return Fail(error, "unknown key '" + key + "'", ObjectWhere(*o)), nullptr;
             }
-            if (!ok) return Fail(error, "'" + key + "': " + ctx.error, where), nullptr;
+            if (!ok) return Fail(error, "'" + key + "': " + ctx.error, ObjectWhere(*o)), nullptr;
         }
         if (j.contains("components")) {
             const auto& comps = j["components"];
             if (!comps.is_array())
-                return Fail(error, "'components' expected an array, found " + DescribeJson(comps), where), nullptr;
+                return Fail(error, "'components' expected an array, found " + DescribeJson(comps),
+                            ObjectWhere(*o)),
+                       nullptr;
             for (const auto& c : comps)
-                if (!BuildComponent(*o, c, where, error)) return nullptr;
+                if (!BuildComponent(*o, c, error)) return nullptr;
         }
         if (j.contains("children")) {
             const auto& children = j["children"];
             if (!children.is_array())
-                return Fail(error, "'children' expected an array, found " + DescribeJson(children), where), nullptr;
+                return Fail(error, "'children' expected an array, found " + DescribeJson(children),
+                            ObjectWhere(*o)),
+                       nullptr;
             for (const auto& c : children)
-                if (!BuildObject(c, o, error)) return nullptr;
+                if (!BuildObject(c, o, depth + 1, error)) return nullptr;
         }
         return o;
     }
 
-    bool BuildComponent(GameObject& o, const nlohmann::json& j, const std::string& where,
-                        std::string& error) {
+    bool BuildComponent(GameObject& o, const nlohmann::json& j, std::string& error) {
         if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
-            return Fail(error, "expected a component with a \"type\" name, found " + DescribeJson(j), where);
+            return Fail(error,
+                        "expected a component with a \"type\" name, found " + DescribeJson(j),
+                        ObjectWhere(o));
         const std::string typeName = j["type"].get<std::string>();
-        const std::string cwhere = where + ", component '" + typeName + "'";
         const TypeInfo* type = TypeRegistry::Find(typeName);
-        if (!type) return Fail(error, "no component type of that name is known", cwhere);
-        if (!type->create) return Fail(error, "this component type cannot be created on its own", cwhere);
+        auto cwhere = [&] { return ObjectWhere(o) + ", component '" + typeName + "'"; };
+        if (!type) return Fail(error, "no component type of that name is known", cwhere());
+        if (!type->create)
+            return Fail(error, "this component type cannot be created on its own", cwhere());
         Component* c = _world.NewComponent(o, *type);
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.key() == "type") continue;
             if (it.key() == "enabled") {
                 if (!it.value().is_boolean())
-                    return Fail(error, "'enabled' expected a boolean, found " + DescribeJson(it.value()), cwhere);
+                    return Fail(error,
+                                "'enabled' expected a boolean, found " + DescribeJson(it.value()),
+                                cwhere());
                 c->_enabled = it.value().get<bool>();
             } else if (it.key() == "fields") {
-                _pending.push_back({c, &it.value(), cwhere});
+                _pending.push_back({c, &it.value()});
             } else {
-                return Fail(error, "unknown key '" + it.key() + "'", cwhere);
+                return Fail(error, "unknown key '" + it.key() + "'", cwhere());
             }
         }
         return true;
@@ -178,7 +206,7 @@ private:
         };
         for (const PendingFields& p : _pending) {
             if (!p.component->Type().fields->Read(*p.component, *p.fields, ctx))
-                return Fail(error, ctx.error, p.where);
+                return Fail(error, ctx.error, ComponentWhere(*p.component));
         }
         return true;
     }

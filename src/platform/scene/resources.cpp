@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.h"
+#include "scene/fields.h"
 #include "scene/world.h"
 
 namespace engine {
@@ -63,7 +64,8 @@ std::vector<std::string> Resources::BuildScenes() {
     }
     for (const auto& s : j["scenes"]) {
         if (!s.is_string()) {
-            Log::Error("Resources: " + file + ": 'scenes' expected strings, found " + s.dump());
+            Log::Error("Resources: " + file + ": 'scenes' expected strings, found " +
+                       DescribeJson(s));
             return {};
         }
         scenes.push_back(s.get<std::string>());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scene/component.h"
+#include "scene/enum_names.h"
 #include "scene/object.h"
 #include "scene/type_registry.h"
 
@@ -20,6 +21,11 @@ enum class CanvasScaleMode {
     ConstantPixelSize = 0,
     /// Scaled from the reference resolution to the screen (see Canvas::ScaleFactor).
     ScaleWithScreenSize = 1,
+};
+
+template <>
+struct EnumNames<CanvasScaleMode> {
+    static constexpr const char* names[] = {"ConstantPixelSize", "ScaleWithScreenSize"};
 };
 
 class Canvas final : public Component {

@@ -1,5 +1,7 @@
 #pragma once
 // Where a text sits inside its box: vertical place, then horizontal.
+#include "scene/enum_names.h"
+
 namespace engine {
 
 enum class TextAlignment {
@@ -12,6 +14,13 @@ enum class TextAlignment {
     LowerLeft = 6,
     LowerCenter = 7,
     LowerRight = 8,
+};
+
+template <>
+struct EnumNames<TextAlignment> {
+    static constexpr const char* names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                            "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                            "LowerLeft",  "LowerCenter",  "LowerRight"};
 };
 
 }  // namespace engine

@@ -26,6 +26,8 @@
 #include "game/level/level_controller.h"
 #include "game/objects/enable_gameobject_on_distance.h"
 #include "game/objects/heart_mulitplayer.h"
+#include "loop/application.h"
+#include "save/save_file.h"
 #include "scene/game_object.h"
 #include "scene/node.h"
 #include "scene/world.h"
@@ -87,7 +89,7 @@ std::string Generated(const Layout& s) {
            std::to_string(s.propChance) + R"(,
         "_enableGameobjectOnDistance": "Trigger", "_characterAim": {"ref": 2}}}],
       "children": [{"id": 11, "name": "Characters"}, {"id": 12, "name": "Props"}, {"name": "Points", "children": [)" +
-           points + "]}]}";
+           points + R"(]}, {"name": "Springboard", "components": [{"type": "Trampline"}]}]})";
 }
 
 const char* kHud =
@@ -135,7 +137,8 @@ class LevelFlowTest : public ::testing::Test {
         // A hand-made level placed far from where the controller will put it.
         Write("Level1", R"({"objects": [{"id": 1, "name": "Level1", "position": [50, 2, 100],
             "components": [{"type": "LevelHandMade", "fields": {"_mainCharacterStartPos": {"ref": 2}}}],
-            "children": [{"id": 2, "name": "Start", "position": [0.5, 0, 4]}, {"name": "FinishPoint", "position": [0, 0, 90]}]}]})");
+            "children": [{"id": 2, "name": "Start", "position": [0.5, 0, 4]}, {"name": "FinishPoint", "position": [0, 0, 90]},
+                         {"name": "Springboard", "components": [{"type": "Trampline"}]}]}]})");
     }
     void TearDown() override {
         host.reset();
@@ -224,11 +227,15 @@ TEST_F(LevelFlowTest, NumbersPastTheHandMadeOnesAndMissingTemplatesPlayTheGenera
         bool fallback;     // the level's template is unusable
     };
     const char* notALevel = R"({"objects": [{"name": "Level2"}]})";
+    // Its finale not placed: nothing would ever end it.
+    const char* noSpringboard =
+        R"({"objects": [{"name": "Level2", "components": [{"type": "LevelHandMade"}]}]})";
     // One past the last hand-made level; no hand-made levels at all; far beyond the range;
-    // a level whose file is missing, broken, or has no level on its root.
-    for (const Case c : {Case{1, 2, nullptr, false}, Case{0, 1, nullptr, false},
-                         Case{20, 57, nullptr, false}, Case{3, 2, nullptr, true},
-                         Case{3, 2, "{\"objects\": [", true}, Case{3, 2, notALevel, true}}) {
+    // a level whose file is missing, broken, has no level on its root or no springboard.
+    for (const Case c :
+         {Case{1, 2, nullptr, false}, Case{0, 1, nullptr, false}, Case{20, 57, nullptr, false},
+          Case{3, 2, nullptr, true}, Case{3, 2, "{\"objects\": [", true},
+          Case{3, 2, notALevel, true}, Case{3, 2, noSpringboard, true}}) {
         SCOPED_TRACE("amount " + std::to_string(c.amount) + ", level " + std::to_string(c.n) +
                      ", file " + (c.file ? c.file : "none"));
         log.Clear();
@@ -242,8 +249,8 @@ TEST_F(LevelFlowTest, NumbersPastTheHandMadeOnesAndMissingTemplatesPlayTheGenera
         ASSERT_NE(generated, nullptr);
         EXPECT_FALSE(Children("Characters").empty());
         EXPECT_EQ(Find("Level1"), nullptr);
-        EXPECT_EQ(log.Count(engine::LogLevel::Error, "LevelController: no level template 'Level" +
-                                                         std::to_string(c.n) + "'"),
+        EXPECT_EQ(Find("Level2"), nullptr);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, "'Level" + std::to_string(c.n) + "'"),
                   c.fallback ? 1 : 0);
         // Player and camera keep the places the scene gives them.
         EXPECT_NEAR(Find("Player")->GetNode().Position().z, -3.0f, kTol);
@@ -254,6 +261,25 @@ TEST_F(LevelFlowTest, NumbersPastTheHandMadeOnesAndMissingTemplatesPlayTheGenera
         EXPECT_EQ(starts[0]["params"], nlohmann::ordered_json({{"level_number", c.n}}));
         host.reset();
     }
+}
+
+// With no level that can end, the game asks the program to stop with status 1 instead of
+// leaving the player in front of a level that never ends.
+TEST_F(LevelFlowTest, WithoutASpringboardInTheGeneratedLevelTheGameStops) {
+    std::string generated = Generated({});
+    const std::string springboard =
+        R"(, {"name": "Springboard", "components": [{"type": "Trampline"}]})";
+    generated.erase(generated.find(springboard), springboard.size());
+    WriteScene({kStorage, Controller(0), kPlayer, generated});
+    Play(1);
+    EXPECT_TRUE(engine::Application::QuitRequested());
+    EXPECT_EQ(engine::Application::ExitCode(), 1);
+    EXPECT_NE(engine::Application::QuitReason().find("springboard"), std::string::npos);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "LevelController: the generated level"), 1);
+
+    WriteScene({kStorage, Controller(0), kPlayer, Generated({})});
+    Play(1);
+    EXPECT_FALSE(engine::Application::QuitRequested()) << "each host starts afresh";
 }
 
 TEST_F(LevelFlowTest, FirstRunPlaysLevelOneAndReportsIt) {

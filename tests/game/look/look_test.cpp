@@ -2,18 +2,26 @@
 // look that follows the rain, clones, and the clips of the state machines.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <string>
 
 #include "anim/animator.h"
 #include "anim/clip_registry.h"
 #include "anim/skeleton.h"
+#include "base/log.h"
 #include "game/look/character_look.h"
 #include "game/look/look_clips.h"
 #include "game/look/look_types.h"
 #include "game/look/prop_look.h"
+#include "game/look/template_placer.h"
 #include "render/mesh_renderer.h"
 #include "render/render_types.h"
 #include "scene/fields.h"
+#include "scene/resources.h"
 #include "scene/world.h"
 #include "ui/ui_types.h"
 #include "ui/world_text.h"
@@ -232,6 +240,51 @@ TEST_F(LookTest, PropsBuildTheirShapesAndTilesTheirLabel) {
     ASSERT_TRUE(label);
     EXPECT_EQ(label->Owner().GetComponent<engine::WorldText>()->Text(), "x5");
     EXPECT_GT(label->Up().z, 0.99f);  // lies flat, reading away from the camera
+}
+
+// A template that places itself, directly or through another, is placed once round the loop
+// and then refused with the chain named, instead of nesting copies until the stack runs out.
+TEST_F(LookTest, ATemplateThatPlacesItselfIsRefusedWithItsChain) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("heartstring_look_cycle_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Loop");
+    auto placer = [](const char* name, const char* places) {
+        return std::string(R"({"objects": [{"name": ")") + name +
+               R"(", "components": [{"type": "TemplatePlacer", "fields": {"_template": ")" +
+               places + "\"}}]}]}";
+    };
+    std::ofstream(folder / "Loop" / "A.json") << placer("A", "Loop/B");
+    std::ofstream(folder / "Loop" / "B.json") << placer("B", "Loop/A");
+    std::ofstream(folder / "Loop" / "Self.json") << placer("Self", "Loop/Self");
+    const std::string previousRoot = engine::Resources::Root();
+    engine::Resources::SetRoot(folder.string());
+    engine::LogCapture log;
+
+    struct Case {
+        const char* path;
+        const char* chain;
+        const char* deepest;  // the last copy placed
+    };
+    for (const Case c : {Case{"Loop/A", "(Loop/A -> Loop/B -> Loop/A)", "Holder/A/B"},
+                         Case{"Loop/Self", "(Loop/Self -> Loop/Self)", "Holder/Self"}}) {
+        SCOPED_TRACE(c.path);
+        log.Clear();
+        engine::GameObject* holder = engine::GameObject::Create("Holder");
+        holder->SetActive(false);
+        auto* p = holder->AddComponent<look::TemplatePlacer>();
+        engine::FieldReadContext ctx;
+        EXPECT_TRUE(p->Type().fields->Read(*p, {{"_template", c.path}}, ctx)) << ctx.error;
+        holder->SetActive(true);
+
+        const engine::Node* n = &holder->GetNode();
+        while (n->ChildCount() > 0) n = n->Child(0);
+        EXPECT_EQ(n->Owner().Path(), c.deepest);
+        ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
+        EXPECT_NE(log.Entries().back().message.find(c.chain), std::string::npos)
+            << log.Entries().back().message;
+    }
+    engine::Resources::SetRoot(previousRoot);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
