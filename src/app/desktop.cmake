@@ -9,3 +9,15 @@ target_link_libraries(heartstring PRIVATE heartstring_desktop)
 # Pictures of the game's look from any viewpoint, for the README and for tuning the look.
 add_executable(heartstring-lookshot look_shot.cpp)
 target_link_libraries(heartstring-lookshot PRIVATE heartstring_desktop)
+
+# cmake --install lays the program out as a package does: bin/heartstring, and beside it
+# share/heartstring/resources holding the authored data, the clips the build synthesized
+# and the font. The program looks there (or in a resources folder right beside it, or in
+# HEARTSTRING_RESOURCES) before the source tree it was built from.
+include(GNUInstallDirs)
+set(HEARTSTRING_INSTALL_RESOURCES ${CMAKE_INSTALL_DATADIR}/heartstring/resources)
+install(TARGETS heartstring RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ ${PROJECT_BINARY_DIR}/resources/
+        DESTINATION ${HEARTSTRING_INSTALL_RESOURCES})
+get_property(heartstring_font GLOBAL PROPERTY HEARTSTRING_FONT_FILE)
+install(FILES ${heartstring_font} DESTINATION ${HEARTSTRING_INSTALL_RESOURCES}/Fonts)

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "base/log.h"
+#include "scene/resources.h"
 
 #ifndef HEARTSTRING_FONT_FILE
 #define HEARTSTRING_FONT_FILE ""
@@ -140,12 +142,18 @@ std::shared_ptr<const Font> Font::Load(const std::filesystem::path& file) {
 
 std::shared_ptr<const Font> Font::Default() {
     static const std::shared_ptr<const Font> font = [] {
-        const std::string file = HEARTSTRING_FONT_FILE;
-        if (file.empty()) {
+        const std::filesystem::path built = HEARTSTRING_FONT_FILE;
+        if (built.empty()) {
             Log::Error("Font: this build was made without a text font");
             return std::shared_ptr<const Font>();
         }
-        return Load(file);
+        // An installed program carries the font among its resources; the build tree keeps
+        // it where the build put it.
+        const std::filesystem::path installed =
+            std::filesystem::path(Resources::Root()) / "Fonts" / built.filename();
+        std::error_code ec;
+        return Load(std::filesystem::is_regular_file(installed, ec) ? installed.string()
+                                                                    : built.string());
     }();
     return font;
 }

@@ -1,5 +1,6 @@
 #include "scene/resources.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -22,8 +23,44 @@ const Template* TemplateRef::Get() const {
     return World::Current().LoadTemplate(path);
 }
 
+namespace {
+bool IsFolder(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec);
+}
+
+// The folder of the running program; empty where the system cannot say (a browser page,
+// whose host names its folder itself).
+std::filesystem::path ProgramFolder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+}  // namespace
+
+std::string Resources::FindDefaultRoot(const char* variable, const std::filesystem::path& program,
+                                       const std::filesystem::path& builtIn) {
+    if (variable && *variable) {
+        if (!IsFolder(variable))
+            Log::Error(std::string("Resources: HEARTSTRING_RESOURCES names no folder: ") +
+                       variable);
+        return variable;
+    }
+    if (!program.empty()) {
+        for (const std::filesystem::path& candidate :
+             {program / "resources", program.parent_path() / "share" / "heartstring" / "resources"})
+            if (IsFolder(candidate)) return candidate.lexically_normal().string();
+    }
+    if (IsFolder(builtIn)) return builtIn.string();
+    Log::Error("Resources: no resource folder beside the program (" +
+               (program / "resources").string() + ") nor in " + builtIn.string() +
+               "; set HEARTSTRING_RESOURCES");
+    return builtIn.string();
+}
+
 const std::string& Resources::DefaultRoot() {
-    static const std::string root = HEARTSTRING_RESOURCE_DIR;
+    static const std::string root = FindDefaultRoot(std::getenv("HEARTSTRING_RESOURCES"),
+                                                    ProgramFolder(), HEARTSTRING_RESOURCE_DIR);
     return root;
 }
 

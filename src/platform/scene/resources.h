@@ -3,6 +3,7 @@
 // ("Level1", "Scenes/Level"). Scene files and templates share one JSON format
 // (docs/scene-format.md). A loaded template is kept as a stored tree of objects that never
 // wakes; instantiating it clones that tree into the scene.
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +41,16 @@ namespace Resources {
 /// Folder that resource paths are relative to. Defaults to the game's resources.
 void SetRoot(std::string folder);
 const std::string& Root();
-/// The game's own resource folder.
+/// The game's own resource folder, found once (see FindDefaultRoot) from the variable
+/// HEARTSTRING_RESOURCES, the program's folder and the source tree it was built from. A
+/// host with resources of its own (a browser page) sets them with SetRoot instead.
 const std::string& DefaultRoot();
+/// The first of: `variable` when set (the HEARTSTRING_RESOURCES environment variable);
+/// `program`/resources (a copy kept beside the program); `program`/../share/heartstring/
+/// resources (an installed program); `builtIn` (the build tree's sources). `program` may be
+/// empty when the system cannot name it.
+std::string FindDefaultRoot(const char* variable, const std::filesystem::path& program,
+                            const std::filesystem::path& builtIn);
 /// File of a resource path: root + "/" + path + ".json". Refuses paths that climb out of
 /// the folder (".." parts or absolute paths) by answering an empty string.
 std::string FileOf(std::string_view path);
