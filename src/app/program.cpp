@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <chrono>
+
 #include "app/bot.h"
 #include "base/log.h"
 #include "clipgen/clips.h"
@@ -56,15 +58,53 @@ void InstallBot(const Options& o) {
     if (o.bot) engine::Pointer::SetSource(std::make_shared<BotPlayer>());
 }
 
-void ProvideGeneratedClips() {
+struct LateClips::Job {
+    std::shared_ptr<engine::AudioClip> clip;
+    std::unique_ptr<clipgen::ClipJob> job;
+};
+
+LateClips::LateClips() = default;
+LateClips::~LateClips() = default;
+
+std::size_t LateClips::Pending() const {
+    return _jobs.size();
+}
+
+bool LateClips::Step(double budgetMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double, std::milli>(budgetMs));
+    while (!_jobs.empty() && Clock::now() < until) {
+        Job& j = *_jobs.front();
+        if (!j.job->Step()) continue;
+        j.clip->FillSamples(j.job->Take());
+        _jobs.erase(_jobs.begin());
+    }
+    return _jobs.empty();
+}
+
+std::unique_ptr<LateClips> ProvideGeneratedClips(bool later) {
+    auto late = std::make_unique<LateClips>();
     for (const clipgen::ClipRecipe& recipe : clipgen::Recipes()) {
         const std::string path = recipe.path;
         const std::string name = path.substr(path.rfind('/') + 1);
+        if (later && recipe.start) {
+            auto job = std::make_unique<LateClips::Job>();
+            job->job = recipe.start();
+            const auto frames = static_cast<int>(job->job->Samples() / recipe.channels);
+            job->clip = engine::AudioClip::CreateSilent(name, clipgen::kRate, recipe.channels,
+                                                        frames, path);
+            if (!job->clip) continue;
+            engine::SoundResources::Provide(path, job->clip);
+            late->_jobs.push_back(std::move(job));
+            continue;
+        }
         engine::AudioClipPtr clip =
             engine::AudioClip::Create(name, clipgen::kRate, recipe.channels, recipe.make(), path);
         if (clip) engine::SoundResources::Provide(path, std::move(clip));
         else engine::Log::Error("heartstring: the clip " + path + " could not be made");
     }
+    return late;
 }
 
 }  // namespace heartstring

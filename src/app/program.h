@@ -2,7 +2,10 @@
 // What every host program (the window, headless, the browser page) does the same way
 // around the game: where the save lives, the start level, the bot and the clips made in
 // memory.
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/headless_host.h"
 #include "app/options.h"
@@ -27,8 +30,27 @@ bool StoreStartLevel(const Options& options, std::string& error);
 /// With --bot, hands the pointer to the built-in player (after the host set up its own).
 void InstallBot(const Options& options);
 
+/// Makes the clips that take long (the music) over later frames, a slice at a time.
+class LateClips {
+  public:
+    LateClips();
+    ~LateClips();
+    /// Works for about `budgetMs` milliseconds of real time; true once every clip is made.
+    bool Step(double budgetMs);
+    /// Clips still to make.
+    std::size_t Pending() const;
+
+  private:
+    friend std::unique_ptr<LateClips> ProvideGeneratedClips(bool);
+    struct Job;
+    std::vector<std::unique_ptr<Job>> _jobs;
+};
+
 /// Synthesizes the game's sound clips and hands them to the sound loader, for a host that
-/// has no clip files of the build (the browser page, the game under node).
-void ProvideGeneratedClips();
+/// has no clip files of the build (the browser page, the game under node). With `later`,
+/// the clips that take long are handed over silent at once and made by the answer's Step
+/// over the following frames, so the first frame does not wait for the music; without,
+/// everything is made now and the answer has nothing left to do.
+std::unique_ptr<LateClips> ProvideGeneratedClips(bool later = false);
 
 }  // namespace heartstring

@@ -39,6 +39,29 @@ int FramesUntilStopped(SoundWorld& world, AudioSource& source, int limit = 600) 
     return frames;
 }
 
+TEST(AudioSource, AClipMadeSilentIsHeardOnceItsMakerFillsItIn) {
+    SoundWorld world;
+    std::shared_ptr<engine::AudioClip> clip = engine::AudioClip::CreateSilent("Late", 48000, 1, 96000);
+    ASSERT_TRUE(clip);
+    AudioSource* source = NewSource(clip);
+    source->SetLoop(true);
+    source->Play();
+    world.Step(30);
+    EXPECT_EQ(Rms(world.Output()), 0.0f);
+    EXPECT_FLOAT_EQ(source->Time(), 0.5f) << "the silent clip plays on the clock";
+
+    engine::LogCapture log;
+    EXPECT_FALSE(clip->FillSamples(std::vector<float>(10, 0.5f)));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    ASSERT_TRUE(clip->FillSamples(std::vector<float>(96000, 0.5f)));
+    const std::size_t before = world.Output().size();
+    world.Step(30);
+    const std::vector<float> after(world.Output().begin() + static_cast<long>(before),
+                                   world.Output().end());
+    EXPECT_GT(Rms(after), 0.3f) << "heard from where the source had got to";
+    EXPECT_EQ(engine::AudioClip::CreateSilent("None", 48000, 3, 10), nullptr);
+}
+
 TEST(AudioSource, ClipEndsTwoSecondsAfterPlay) {
     SoundWorld world;
     AudioSource* source = NewSource(TwoSeconds());

@@ -1,5 +1,7 @@
 #pragma once
 // The game's clips, synthesized: the same build always makes the same samples.
+#include <cstddef>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -8,6 +10,27 @@ namespace clipgen {
 /// Sample frames per second of every generated clip, in Hz.
 constexpr int kRate = 44100;
 
+/// A clip made a little at a time, so that a host can spread the work over its frames.
+class ClipJob {
+  public:
+    virtual ~ClipJob() = default;
+    /// Does one slice of the work (a few milliseconds); true once the clip is made.
+    virtual bool Step() = 0;
+    /// Interleaved samples the clip will have, known from the start.
+    virtual std::size_t Samples() const = 0;
+    /// The samples, once Step has answered true.
+    virtual std::vector<float> Take() = 0;
+};
+
+/// Steps `job` to its end and takes its samples.
+inline std::vector<float> RunToEnd(ClipJob& job) {
+    while (!job.Step()) {
+    }
+    return job.Take();
+}
+
+/// "Tandrelle" as a job (see MakeTandrelle).
+std::unique_ptr<ClipJob> StartTandrelle();
 /// "Tandrelle": the level music, a cheerful loop of 16 bars at 120 beats per minute
 /// (32 s) in C major. Interleaved stereo; its end runs on into its start.
 std::vector<float> MakeTandrelle();
@@ -29,6 +52,8 @@ struct ClipRecipe {
     /// Kept as Ogg Vorbis on disk (the way voice lines usually ship) rather than WAV.
     bool ogg;
     std::vector<float> (*make)();
+    /// The same clip as a job, for clips that take long to make; null for quick ones.
+    std::unique_ptr<ClipJob> (*start)() = nullptr;
 };
 
 /// Every clip of the game, in one list: the build-time tool writes them as files, and a

@@ -87,7 +87,10 @@ class Song {
         : _frames(static_cast<std::size_t>((kBars + kTailBars) * kBar * kRate)),
           _left(_frames),
           _right(_frames),
-          _send(_frames) {}
+          _send(_frames) {
+        _dcLeft.SetCutoff(15.0f, kRate);
+        _dcRight.SetCutoff(15.0f, kRate);
+    }
 
     // Adds a mono note at `seconds`.
     void Add(const Bus& bus, float seconds, const std::vector<float>& note, float gain = 1.0f) {
@@ -103,19 +106,21 @@ class Song {
         }
     }
 
-    std::vector<float> Finish() {
-        Room room(static_cast<float>(kRate), 0.55f, 0.45f);
-        OnePole dcLeft, dcRight;  // followers of the offset, taken off below
-        dcLeft.SetCutoff(15.0f, kRate);
-        dcRight.SetCutoff(15.0f, kRate);
-        for (std::size_t i = 0; i < _frames; ++i) {
+    /// Runs the room and takes the offset off frames [from, to); in order, from 0.
+    void Finish(std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < std::min(to, _frames); ++i) {
             float wl, wr;
-            room.Process(_send[i], wl, wr);
+            _room.Process(_send[i], wl, wr);
             const float l = _left[i] + 0.9f * wl;
             const float r = _right[i] + 0.9f * wr;
-            _left[i] = l - dcLeft.Process(l);
-            _right[i] = r - dcRight.Process(r);
+            _left[i] = l - _dcLeft.Process(l);
+            _right[i] = r - _dcRight.Process(r);
         }
+    }
+    std::size_t Frames() const { return _frames; }
+
+    /// Once every frame is finished: the loop, interleaved.
+    std::vector<float> Loop() {
         // Lay the ringing past the last bar over the first bars: the loop as it sounds
         // when it comes round.
         const auto loop = static_cast<std::size_t>(kBars * kBar * kRate);
@@ -135,6 +140,8 @@ class Song {
   private:
     std::size_t _frames;
     std::vector<float> _left, _right, _send;
+    Room _room{static_cast<float>(kRate), 0.55f, 0.45f};
+    OnePole _dcLeft, _dcRight;  // followers of the offset, taken off in Finish
 };
 
 std::size_t Samples(float seconds) {
@@ -269,49 +276,90 @@ std::vector<float> KickNote(int, float) {
     return Kick();
 }
 
+
+// The song a bar at a time, then the room over a slice of frames at a time.
+class TandrelleJob final : public ClipJob {
+  public:
+    TandrelleJob() : _rng(0x7A4D7E11E) {}
+
+    bool Step() override {
+        if (_bar < kBars) {
+            AddBar(_bar++);
+            return false;
+        }
+        if (_finished < _song.Frames()) {
+            const std::size_t slice = kRate / 2;
+            _song.Finish(_finished, _finished + slice);
+            _finished += slice;
+            return false;
+        }
+        if (_out.empty()) _out = _song.Loop();
+        return true;
+    }
+    std::size_t Samples() const override {
+        return 2 * static_cast<std::size_t>(kBars * kBar * kRate);
+    }
+    std::vector<float> Take() override { return std::move(_out); }
+
+  private:
+    void AddBar(int bar);
+
+    Rng _rng;
+    Song _song;
+    NoteCache _cache;
+    int _bar = 0;
+    std::size_t _finished = 0;
+    std::vector<float> _out;
+};
+
+void TandrelleJob::AddBar(int bar) {
+    Rng& rng = _rng;
+    Song& song = _song;
+    NoteCache& cache = _cache;
+    const float start = static_cast<float>(bar) * kBar;
+    const ChordNotes notes = NotesOf(kChords[bar]);
+
+    for (int pitch : notes.pad) song.Add(kPad, start, cache.Get(PadNote, pitch, kBar - 0.1f));
+
+    // Eighth-note arpeggio; the second phrase climbs higher.
+    static const int kPattern[2][8] = {{0, 1, 2, 3, 2, 1, 2, 3}, {0, 2, 1, 3, 2, 3, 1, 2}};
+    for (int step = 0; step < 8; ++step) {
+        const int pitch =
+            notes.arp[kPattern[bar / 8][step]] + (bar >= 8 && step % 4 == 3 ? 12 : 0);
+        const float accent = step % 2 == 0 ? 1.0f : 0.75f;
+        song.Add(kArp, start + step * kBeat / 2, Pluck(pitch, kBeat / 2, rng), accent);
+    }
+
+    for (const Note& n : kMelody[bar])
+        song.Add(kBell, start + n.beat * kBeat, cache.Get(Bell, n.pitch, n.beats * kBeat));
+
+    // Root, root again on the offbeat, the fifth, the octave and back to the fifth.
+    const Note bass[] = {
+        {0, 0, 0.75f}, {1.5f, 0, 0.4f}, {2, 7, 0.9f}, {3, 12, 0.4f}, {3.5f, 7, 0.4f}};
+    for (const Note& n : bass)
+        song.Add(kBass, start + n.beat * kBeat,
+                 cache.Get(BassNote, notes.bass + n.pitch, n.beats * kBeat));
+
+    song.Add(kKick, start, cache.Get(KickNote, 0, 0));
+    song.Add(kKick, start + 2 * kBeat, cache.Get(KickNote, 0, 0));
+    if (bar % 2 == 1) song.Add(kKick, start + 2.5f * kBeat, cache.Get(KickNote, 0, 0), 0.6f);
+    song.Add(kClap, start + kBeat, Clap(rng));
+    song.Add(kClap, start + 3 * kBeat, Clap(rng));
+    for (int step = 0; step < 8; ++step) {
+        const bool open = step == 7 && bar % 2 == 1;
+        const float level = (step % 2 == 1 ? 1.0f : 0.55f) * (0.85f + 0.15f * rng.Uniform());
+        song.Add(kHat, start + step * kBeat / 2, Hat(rng, open ? 0.09f : 0.025f), level);
+    }
+}
+
 }  // namespace
 
+std::unique_ptr<ClipJob> StartTandrelle() {
+    return std::make_unique<TandrelleJob>();
+}
+
 std::vector<float> MakeTandrelle() {
-    Rng rng(0x7A4D7E11E);
-    Song song;
-    NoteCache cache;
-    for (int bar = 0; bar < kBars; ++bar) {
-        const float start = static_cast<float>(bar) * kBar;
-        const ChordNotes notes = NotesOf(kChords[bar]);
-
-        for (int pitch : notes.pad) song.Add(kPad, start, cache.Get(PadNote, pitch, kBar - 0.1f));
-
-        // Eighth-note arpeggio; the second phrase climbs higher.
-        static const int kPattern[2][8] = {{0, 1, 2, 3, 2, 1, 2, 3}, {0, 2, 1, 3, 2, 3, 1, 2}};
-        for (int step = 0; step < 8; ++step) {
-            const int pitch =
-                notes.arp[kPattern[bar / 8][step]] + (bar >= 8 && step % 4 == 3 ? 12 : 0);
-            const float accent = step % 2 == 0 ? 1.0f : 0.75f;
-            song.Add(kArp, start + step * kBeat / 2, Pluck(pitch, kBeat / 2, rng), accent);
-        }
-
-        for (const Note& n : kMelody[bar])
-            song.Add(kBell, start + n.beat * kBeat, cache.Get(Bell, n.pitch, n.beats * kBeat));
-
-        // Root, root again on the offbeat, the fifth, the octave and back to the fifth.
-        const Note bass[] = {
-            {0, 0, 0.75f}, {1.5f, 0, 0.4f}, {2, 7, 0.9f}, {3, 12, 0.4f}, {3.5f, 7, 0.4f}};
-        for (const Note& n : bass)
-            song.Add(kBass, start + n.beat * kBeat,
-                     cache.Get(BassNote, notes.bass + n.pitch, n.beats * kBeat));
-
-        song.Add(kKick, start, cache.Get(KickNote, 0, 0));
-        song.Add(kKick, start + 2 * kBeat, cache.Get(KickNote, 0, 0));
-        if (bar % 2 == 1) song.Add(kKick, start + 2.5f * kBeat, cache.Get(KickNote, 0, 0), 0.6f);
-        song.Add(kClap, start + kBeat, Clap(rng));
-        song.Add(kClap, start + 3 * kBeat, Clap(rng));
-        for (int step = 0; step < 8; ++step) {
-            const bool open = step == 7 && bar % 2 == 1;
-            const float level = (step % 2 == 1 ? 1.0f : 0.55f) * (0.85f + 0.15f * rng.Uniform());
-            song.Add(kHat, start + step * kBeat / 2, Hat(rng, open ? 0.09f : 0.025f), level);
-        }
-    }
-    return song.Finish();
+    return RunToEnd(*StartTandrelle());
 }
 
 }  // namespace clipgen

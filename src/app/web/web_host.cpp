@@ -251,6 +251,8 @@ void WebHost::Frame() {
     if (!_firstFrameShown) {
         _firstFrameShown = true;
         heartstring_first_frame();
+    } else if (_afterFrame && _afterFrame()) {
+        _afterFrame = {};
     }
     if (_framesLeft && *_framesLeft <= 0) PageClosing();
 }

@@ -6,6 +6,7 @@
 // and every sync is copied into the browser's storage.
 #include <emscripten/html5.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ class WebHost {
     void Start(std::optional<long long> frames);
 
     HeadlessHost& Game() { return *_game; }
+    /// Work done after each frame until it answers true (the clips made after the first
+    /// frame); it should keep to a few milliseconds a call.
+    void AfterEachFrame(std::function<bool()> work) { _afterFrame = std::move(work); }
 
   private:
     WebHost() = default;
@@ -64,6 +68,7 @@ class WebHost {
     static const char* OnBeforeUnload(int type, const void* reserved, void* self);
 
     WebSettings _settings;
+    std::function<bool()> _afterFrame;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _context = 0;
     std::unique_ptr<HeadlessHost> _game;
     std::unique_ptr<engine::Renderer> _renderer;

@@ -19,6 +19,10 @@
 EM_JS(char*, heartstring_page_query, (), {
     return stringToNewUTF8(globalThis.location ? location.search : "");
 });
+// Shown on the page instead of the game.
+EM_JS(void, heartstring_fatal, (const char* text), {
+    if (Module.onFatal) Module.onFatal(UTF8ToString(text));
+});
 // clang-format on
 
 namespace {
@@ -27,8 +31,14 @@ namespace {
 // folder kept in the browser's IndexedDB.
 constexpr const char* kResources = "/resources";
 constexpr const char* kSaveFolder = "/save";
+// Of a 16.7 ms frame, what making the music may take.
+constexpr double kLateClipMsPerFrame = 6.0;
 
 std::unique_ptr<heartstring::WebHost> g_host;
+
+std::string Ms(double ms) {
+    return std::to_string(static_cast<long long>(ms)) + " ms";
+}
 
 }  // namespace
 
@@ -81,18 +91,28 @@ int main() {
     }
     ChooseSaveFolder(o, kSaveFolder, settings, error);
     settings.systemSound = [] { return std::make_unique<engine::WebAudioDevice>(); };
-    ProvideGeneratedClips();
+    const double t0 = emscripten_get_now();
+    // The music is made after the first frame, a slice each frame; it plays silent until then.
+    std::shared_ptr<LateClips> late = ProvideGeneratedClips(true);
+    const double t1 = emscripten_get_now();
     g_host = WebHost::Open(settings, web, error);
     if (!g_host) {
         engine::Log::Error("heartstring: " + error);
+        heartstring_fatal(("The game cannot start: " + error + ".").c_str());
         return 1;
     }
     if (!StoreStartLevel(o, error)) {
         engine::Log::Error("heartstring: " + error);
         return 1;
     }
+    g_host->AfterEachFrame([late] { return late->Step(kLateClipMsPerFrame); });
     InstallBot(o);
+    const double t2 = emscripten_get_now();
     if (!g_host->LoadStartScene()) return 1;
+    const double t3 = emscripten_get_now();
+    // Where the start-up goes, for whoever tunes it (the page logs the first frame).
+    engine::Log::Info("heartstring: started " + Ms(t0) + " after opening: clips " + Ms(t1 - t0) +
+                      ", graphics and game " + Ms(t2 - t1) + ", scene " + Ms(t3 - t2));
     g_host->Start(o.frames);
     return 0;
 }

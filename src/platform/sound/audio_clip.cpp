@@ -31,6 +31,30 @@ AudioClipPtr AudioClip::Create(std::string name, int frequency, int channels,
                                              std::move(samples), std::move(resourcePath));
 }
 
+std::shared_ptr<AudioClip> AudioClip::CreateSilent(std::string name, int frequency, int channels,
+                                                   int frames, std::string resourcePath) {
+    if (frames <= 0 || (channels != 1 && channels != 2)) {
+        Log::Error("AudioClip '" + name + "': " + std::to_string(frames) + " frames of " +
+                   std::to_string(channels) + " channels make no clip");
+        return nullptr;
+    }
+    // The same checks as Create, on one frame.
+    if (!Create(name, frequency, channels, std::vector<float>(channels))) return nullptr;
+    return std::make_shared<AudioClip>(Key{}, std::move(name), frequency, channels,
+                                       std::vector<float>(static_cast<std::size_t>(frames) * channels),
+                                       std::move(resourcePath));
+}
+
+bool AudioClip::FillSamples(std::vector<float> samples) {
+    if (samples.size() != _samples.size()) {
+        Log::Error("AudioClip '" + _name + "': " + std::to_string(samples.size()) +
+                   " samples to fill in, it has " + std::to_string(_samples.size()));
+        return false;
+    }
+    _samples = std::move(samples);
+    return true;
+}
+
 AudioClip::AudioClip(Key, std::string name, int frequency, int channels, std::vector<float> samples,
                      std::string resourcePath)
     : _name(std::move(name)),

@@ -1,6 +1,7 @@
 #pragma once
-// A decoded sound: immutable float samples shared by every source that plays it, so that
-// a clip stays valid for as long as anything holds it.
+// A decoded sound: float samples shared by every source that plays it, so that a clip stays
+// valid for as long as anything holds it. Samples change only once, for a clip made silent
+// and filled in by its maker.
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@ class AudioClip {
     /// `resourcePath` is where the loader found it ("Sounds/shoot"); empty for made clips.
     static AudioClipPtr Create(std::string name, int frequency, int channels,
                                std::vector<float> samples, std::string resourcePath = {});
+
+    /// A clip of `frames` frames of silence whose maker writes its samples in later (the
+    /// browser page makes its long music after the first frame): sources may play it at
+    /// once and hear silence until then. Null with an error logged as for Create.
+    static std::shared_ptr<AudioClip> CreateSilent(std::string name, int frequency, int channels,
+                                                   int frames, std::string resourcePath = {});
+    /// Puts in the samples of a clip made silent, all at once and of the same count; false
+    /// (logged) when the count differs. For the clip's maker, between frames.
+    bool FillSamples(std::vector<float> samples);
 
     AudioClip(Key, std::string name, int frequency, int channels, std::vector<float> samples,
               std::string resourcePath);
