@@ -21,6 +21,15 @@
 #include <vector>
 
 namespace heartstring {
+namespace {
+
+// The awake region: a ball this far ahead of the camera and this wide, in m. It reaches
+// past everything the aim picks out on the road (the bot's shots land within 40 m), and
+// parked bodies still follow their nodes a few times a second for a far shot.
+constexpr float kAwakeAhead = 30.0f;
+constexpr float kAwakeRadius = 60.0f;
+
+}  // namespace
 
 HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
     RegisterGameTypes();
@@ -52,6 +61,20 @@ HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
     // animation before tweens, so a tween of a bone wins over the pose.
     _physics = std::make_unique<engine::PhysicsWorld>(*_world);
     _physics->Install(*_loop);
+    // The simulation works where the camera looks and the aim can reach: what lies farther
+    // away (people dancing far down the road, ragdolls left behind) waits until it matters.
+    _loop->AddSystem(engine::FrameStage::Input, [this] {
+        const engine::Camera* camera = engine::Camera::Main();
+        engine::AwakeRegion region;  // all of the world
+        if (camera) {
+            const engine::Node& eye = camera->GetNode();
+            region.eye = eye.Position();
+            region.forward = eye.Forward();
+            region.centre = region.eye + region.forward * kAwakeAhead;
+            region.radius = kAwakeRadius;
+        }
+        _physics->SetAwakeRegion(region);
+    });
     _ropes = std::make_unique<engine::RopeSystem>(*_world);
     _ropes->Install(*_loop);
     // Presses on colliders are found along the main camera's ray through the pointer.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
+#include "camera/camera.h"
 #include "loop/frame_loop.h"
 #include "loop/time.h"
 #include "physics/debug_view.h"
@@ -128,6 +129,42 @@ TEST_F(BodiesTest, SleepStopsABodyUntilWoken) {
     EXPECT_FALSE(body->IsSleeping());
     Step(30);
     EXPECT_LT(o->GetNode().Position().y, 4.0f);
+}
+
+// The host keeps the simulation to a ball around what the main camera looks at (30 m ahead
+// of it, 60 m wide): far behind the camera a falling body sleeps, far ahead (still in view)
+// it falls on, and a far kinematic body, out of the step, is still found about where its
+// node went.
+TEST_F(BodiesTest, FarFromTheCameraBodiesRestUnseenAndQueriesStillFindThem) {
+    GameObject* eye = Object("Main Camera", {0, 2, 0});
+    eye->SetTag("MainCamera");
+    eye->AddComponent<engine::Camera>();
+    GameObject* behind = Object("Behind", {0, 20, -80});
+    Sphere(behind, 0.5f);
+    engine::RigidBody* behindBody = Body(behind, false);
+    GameObject* ahead = Object("Ahead", {0, 20, 120});
+    Sphere(ahead, 0.5f);
+    Body(ahead, false);
+    GameObject* dancer = Object("Dancer", {0, 1, 150});
+    Box(dancer, glm::vec3(1.0f));
+    Body(dancer, true);
+    Step(30);
+    EXPECT_TRUE(behindBody->IsSleeping());
+    EXPECT_GT(behind->GetNode().Position().y, 19.9f);
+    EXPECT_LT(ahead->GetNode().Position().y, 19.0f);
+
+    dancer->GetNode().SetPosition({5, 1, 150});
+    Step(10);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({5, 1, 140}, {0, 0, 1}, hit, 20.0f));
+    EXPECT_EQ(&hit.collider->GetGameObject(), dancer);
+    EXPECT_NEAR(hit.point.z, 149.5f, 0.01f);
+
+    // The camera comes back: the sleeper goes on falling.
+    eye->GetNode().SetPosition({0, 2, -100});
+    Step(30);
+    EXPECT_FALSE(behindBody->IsSleeping());
+    EXPECT_LT(behind->GetNode().Position().y, 19.0f);
 }
 
 TEST_F(BodiesTest, KinematicFlagCanBeSwitchedBothWays) {

@@ -113,6 +113,14 @@ void PhysicsScene::BuildBody(BodyRecord& b) {
         shape = b.compound.get();
     }
     b.comInverse = b.com.inverse();
+    b.reach = 0.0f;
+    if (shape && !b.parts.empty()) {
+        btVector3 centre;
+        btScalar radius = 0.0f;
+        shape->getBoundingSphere(centre, radius);
+        b.reach = (b.com * centre).length() + radius;
+    }
+    b.parked = false;
     if (!kinematic) {
         // Thin shapes can give a zero moment on one axis; Bullet then divides by zero.
         const btScalar floor = 1e-6f * std::max<btScalar>(mass, 1e-3f);

@@ -98,6 +98,10 @@ struct BodyRecord final : FilterTag {
     bool dirty = true;
     bool kinematic = false;  // as built
     bool moved = false;      // sent by MovePosition / MoveRotation this step
+    /// How far its shapes reach from its node's origin, in m (for the awake region).
+    float reach = 0.0f;
+    /// A kinematic body outside the awake region: out of the step (see SetAwakeRegion).
+    bool parked = false;
 };
 
 struct JointRecord {
@@ -133,6 +137,8 @@ class PhysicsScene {
     /// The layer matrix changed: every pair is filtered afresh.
     void RefilterAll();
     void GravityChanged();
+    /// See PhysicsWorld::SetAwakeRegion.
+    void SetAwakeRegion(const AwakeRegion& region) { _awake = region; }
 
     /// Makes Bullet match the records (see the top of this file).
     void Flush();
@@ -206,6 +212,8 @@ class PhysicsScene {
     bool _jointsDirty = false;
     bool _writeOrderDirty = true;
     ContactTracker _contacts;
+    AwakeRegion _awake;
+    unsigned _steps = 0;
 };
 
 }  // namespace engine::detail

@@ -2,10 +2,27 @@
 // What a physics world is built from. Every value has a default that suits the game.
 #include <glm/vec3.hpp>
 
+#include <limits>
+
 #include "physics/layers.h"
 #include "physics/physics_types.h"
 
 namespace engine {
+
+/// Where the simulation works: the ball around what the camera looks at and the aim can
+/// reach. Kinematic bodies wholly outside it take no part in the step (nothing they touch is
+/// worked out) and follow their nodes only a few times a second, so that queries still find
+/// them about where they are; one sent by a move stays in, and one that comes back jumps to
+/// its node. Moving bodies wholly outside it and behind the eye, where nobody sees them
+/// stop, fall asleep until something touches them.
+struct AwakeRegion {
+    /// Centre and radius of the ball, m; an infinite radius keeps everything awake.
+    glm::vec3 centre{0.0f};
+    float radius = std::numeric_limits<float>::infinity();
+    /// The camera's place and unit view direction.
+    glm::vec3 eye{0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+};
 
 struct PhysicsSettings {
     /// Acceleration of every body that uses gravity, in m/s².

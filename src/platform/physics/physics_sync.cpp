@@ -1,6 +1,7 @@
 // The step: what the game moved goes into Bullet, Bullet simulates, and what Bullet moved
 // goes back to the nodes.
 #include <cmath>
+#include <utility>
 
 #include "base/log.h"
 #include "physics/collider.h"
@@ -16,6 +17,8 @@ namespace {
 // pose of a child node does not survive the trip through its parent's space exactly).
 constexpr float kMovedDistanceSq = 1e-8f;
 constexpr float kTurnedDot = 1e-7f;
+// A body parked outside the awake region follows its node once in this many steps.
+constexpr unsigned kParkedFollowSteps = 10;
 
 bool Moved(const glm::vec3& p0, const glm::quat& q0, const glm::vec3& p1, const glm::quat& q1) {
     const glm::vec3 d = p1 - p0;
@@ -118,21 +121,59 @@ void PhysicsScene::SyncStandalones() {
 }
 
 void PhysicsScene::SyncBodies(float seconds) {
+    ++_steps;
+    const AwakeRegion& region = _awake;
+    const auto outside = [&region](const glm::vec3& at, float reach) {
+        const glm::vec3 d = at - region.centre;
+        const float r = region.radius + reach;
+        return std::isfinite(region.radius) && glm::dot(d, d) > r * r;
+    };
+    const auto unseen = [&region](const glm::vec3& at, float reach) {
+        return glm::dot(at - region.eye, region.forward) < -reach;
+    };
+    unsigned index = 0;
     for (auto& rec : _bodies) {
         BodyRecord& b = *rec;
         if (!b.component || !b.inWorld) continue;
         RigidBody& rb = *b.component;
+        const bool sent = rb._movePosition.has_value() || rb._moveRotation.has_value();
+        const unsigned turn = index++;
+        const glm::vec3 velocityChange = std::exchange(rb._velocityChange, glm::vec3(0.0f));
+        const glm::vec3 force = std::exchange(rb._force, glm::vec3(0.0f));
+        // The parked take turns to look where their nodes went, spread over the steps.
+        if (b.parked && b.kinematic && !sent && (_steps + turn) % kParkedFollowSteps != 0) continue;
         const WorldPose np = ComputeWorldPose(rb.GetNode());
         if (np.scale != b.nodeScale) {
             b.dirty = true;  // rebuilt at the node's new pose and scale
             _structureDirty = true;
         }
         btRigidBody& body = *b.body;
+        if (b.kinematic && !sent && outside(np.position, b.reach)) {
+            // Parked: out of the step, but where its node is, for the queries.
+            if (!b.parked) body.forceActivationState(DISABLE_SIMULATION);
+            b.parked = true;
+            const btTransform to = BodyTransformAt(b, np.position, np.rotation);
+            body.setWorldTransform(to);
+            body.setInterpolationWorldTransform(to);
+            b.motion.pose = to;
+            b.nodePosition = np.position;
+            b.nodeRotation = np.rotation;
+            _world->updateSingleAabb(&body);
+            continue;
+        }
+        if (b.parked && b.kinematic) {
+            // Back in the region: it jumps to its node, touching nothing on the way.
+            b.parked = false;
+            body.forceActivationState(DISABLE_DEACTIVATION);
+            const btTransform to = BodyTransformAt(b, np.position, np.rotation);
+            body.setWorldTransform(to);
+            body.setInterpolationWorldTransform(to);
+        }
         if (b.kinematic) {
             // Sent by a move, or following the node. Only a move is swept: a node that the
             // game places elsewhere jumps there, touching nothing on the way (a player put
             // on its start point must not hit everything in between).
-            b.moved = rb._movePosition.has_value() || rb._moveRotation.has_value();
+            b.moved = sent;
             const glm::vec3 p = rb._movePosition.value_or(np.position);
             const glm::quat q = rb._moveRotation.value_or(np.rotation);
             const btTransform to = BodyTransformAt(b, p, q);
@@ -144,7 +185,6 @@ void PhysicsScene::SyncBodies(float seconds) {
             b.nodePosition = p;
             b.nodeRotation = q;
         } else {
-            const bool sent = rb._movePosition.has_value() || rb._moveRotation.has_value();
             if (sent || Moved(b.nodePosition, b.nodeRotation, np.position, np.rotation)) {
                 // Placed by the game: it jumps there and keeps its velocity.
                 const glm::vec3 p = rb._movePosition.value_or(np.position);
@@ -158,16 +198,23 @@ void PhysicsScene::SyncBodies(float seconds) {
                 b.moved = sent;
                 body.activate(true);
             }
-            const glm::vec3 dv = rb._velocityChange + rb._force * (seconds / rb._mass);
+            const glm::vec3 dv = velocityChange + force * (seconds / rb._mass);
             if (dv != glm::vec3(0.0f)) {
                 body.setLinearVelocity(body.getLinearVelocity() + ToBt(dv));
                 body.activate(true);
+            } else if (!sent && body.isActive() && outside(np.position, b.reach) &&
+                       unseen(np.position, b.reach)) {
+                // Behind the camera and far away: it sleeps, as it would once still, until
+                // something touches it. A ragdoll sleeps once all of its limbs are there.
+                body.setActivationState(ISLAND_SLEEPING);
+                b.parked = true;
+            } else if (b.parked && !body.isActive() && !outside(np.position, b.reach)) {
+                body.activate(true);  // back where it matters: it goes on as it was
             }
+            if (body.isActive()) b.parked = false;
         }
         rb._movePosition.reset();
         rb._moveRotation.reset();
-        rb._velocityChange = glm::vec3(0.0f);
-        rb._force = glm::vec3(0.0f);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "physics/physics_world.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 
 #include "base/log.h"
 #include "input/pointer.h"
@@ -55,6 +56,14 @@ PhysicsWorld* PhysicsWorld::For(const World& world) {
 PhysicsWorld* PhysicsWorld::Current() {
     World* world = World::CurrentOrNull();
     return world ? For(*world) : nullptr;
+}
+
+void PhysicsWorld::SetAwakeRegion(const AwakeRegion& region) {
+    AwakeRegion r = region;
+    r.radius = r.radius >= 0.0f ? r.radius : 0.0f;  // NaN and below 0: nothing is awake
+    const float l = glm::length(r.forward);
+    r.forward = l > 1e-6f ? r.forward / l : glm::vec3(0.0f, 0.0f, 1.0f);
+    _scene->SetAwakeRegion(r);
 }
 
 void PhysicsWorld::Install(FrameLoop& loop) {

@@ -57,6 +57,8 @@ class PhysicsWorld {
     bool LayersMeet(int a, int b) const { return _settings.layers.Meets(a, b); }
     void SetLayersMeet(int a, int b, bool meet);
     void SetQueriesHitTriggers(bool hit) { _settings.queriesHitTriggers = hit; }
+    /// Where the simulation works; see AwakeRegion.
+    void SetAwakeRegion(const AwakeRegion& region);
 
     // Queries. Directions need not be unit length; a zero direction finds nothing. They
     // see colliders as of the last step, plus those added or changed since.
