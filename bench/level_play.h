@@ -8,14 +8,13 @@
 
 #include "app/bot.h"
 #include "app/headless_host.h"
+#include "game/level/level_controller.h"
 #include "input/pointer.h"
 #include "save/save_file.h"
 #include "sdk/global_constants.h"
 
 namespace bench {
 
-/// The first generated level (the hand-made ones come first).
-inline constexpr int kGeneratedLevel = 4;
 /// Frames the bot needs for a level, the flight finale and its panel included.
 inline constexpr int kLevelFrames = 5600;
 
@@ -31,6 +30,17 @@ inline std::unique_ptr<heartstring::HeadlessHost> StartLevel(int level) {
     engine::Pointer::SetSource(std::make_shared<heartstring::BotPlayer>());
     if (!host->LoadFirstScene()) return nullptr;
     return host;
+}
+
+/// The first generated level: the one after the hand-made levels of the level scene.
+inline int FirstGeneratedLevel() {
+    static const int level = [] {
+        heartstring::HeadlessHost host;
+        if (!host.LoadFirstScene()) return 1;
+        const auto found = host.GetWorld().FindObjectsOfType<game::LevelController>();
+        return found.empty() ? 1 : found.front()->AmountHandMadeLevels() + 1;
+    }();
+    return level;
 }
 
 /// The frame (counted from the level's load) among the first `frames` at which `measure`

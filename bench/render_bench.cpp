@@ -1,8 +1,8 @@
 // Cost of drawing a level at 720 x 1280 on SDL's offscreen window (Mesa's software driver
 // here; a phone's GPU is another matter), with the driver's work finished (glFinish), at
 // the busiest moment of the bot's game: the frame with the most meshes in the camera's
-// view, on level 1 and on the first generated level. Each is drawn with the renderer's
-// settings as they are and as they were (4x multisampling, nothing culled, one draw call
+// view, on level 1 and on the first generated level (level 0 below). Each is drawn with the
+// renderer's settings as they are and as they were (4x multisampling, nothing culled, one draw call
 // a mesh, no coarsest detail), in the same run. With RENDER_BENCH_SHOTS=DIR each case also writes
 // its picture there, to compare them side by side. Last, the CPU's walk over the scene alone.
 #include <benchmark/benchmark.h>
@@ -75,7 +75,9 @@ struct BusyLevel {
 
 std::unique_ptr<BusyLevel> busy;
 
+/// `level` 0 names the first generated level.
 BusyLevel* Busy(int level) {
+    if (level == 0) level = bench::FirstGeneratedLevel();
     if (busy && busy->level == level) return busy.get();
     busy.reset();
     if (!Window()) return nullptr;
@@ -149,8 +151,8 @@ BENCHMARK(DrawBusiest)
     ->Args({1, 1})
     ->Args({1, 2})
     ->Args({1, 3})
-    ->Args({bench::kGeneratedLevel, 0})
-    ->Args({bench::kGeneratedLevel, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -169,10 +171,7 @@ void GatherBusiest(benchmark::State& state) {
     }
     state.counters["meshes"] = static_cast<double>(frame.opaque.size());
 }
-BENCHMARK(GatherBusiest)
-    ->ArgName("level")
-    ->Arg(bench::kGeneratedLevel)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(GatherBusiest)->ArgName("level")->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
