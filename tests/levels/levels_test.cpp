@@ -83,7 +83,7 @@ TEST(LevelMap, PutsThingsWhereTheyStandOnTheRoad) {
     };
     // The first row starts 6 units before the start, below the header and a row gap; +x
     // runs down the picture from x = -halfWidth.
-    const float left = 14.0f, top = 40.0f + 26.0f;
+    const float left = 14.0f, top = 54.0f + 26.0f;
     const auto pixel = [&](float x, float z) {
         return at(left + (z + 6.0f) * settings.pixelsPerUnit,
                   top + (x + settings.halfWidth) * settings.pixelsPerUnit);

@@ -177,7 +177,7 @@ struct Row {
 };
 
 constexpr float kMargin = 14.0f;
-constexpr float kHeader = 40.0f;
+constexpr float kHeader = 54.0f;
 constexpr float kRowGap = 26.0f;
 constexpr float kLegend = 64.0f;
 
@@ -298,7 +298,8 @@ int Layer(ThingKind k) {
     }
 }
 
-std::string Summary(const LevelScan& s) {
+// The title: the level and what it holds; and a second line with its length and hearts.
+std::string Title(const LevelScan& s) {
     std::string text = s.name + ": " + std::to_string(s.People()) + " people";
     if (s.Sad()) text += " (" + std::to_string(s.Sad()) + " sad)";
     const auto add = [&text](int n, const char* one, const char* many) {
@@ -308,10 +309,14 @@ std::string Summary(const LevelScan& s) {
     add(s.Count(ThingKind::gate), "gate", "gates");
     add(s.Count(ThingKind::lava), "lava pool", "lava pools");
     add(s.Count(ThingKind::popUpTarget), "pop-up target", "pop-up targets");
-    char tail[96];
-    std::snprintf(tail, sizeof tail, "; %.0f units from start to springboard, %d hearts to earn",
+    return text;
+}
+
+std::string Subtitle(const LevelScan& s) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%.0f units from the start to the springboard, %d hearts to earn",
                   s.finishZ - s.startZ, s.HeartsAvailable());
-    return text + tail;
+    return text;
 }
 
 void DrawLegend(Canvas& c, glm::vec2 at, float right, float ppu) {
@@ -371,7 +376,8 @@ Picture DrawLevelMap(const LevelScan& scan, const MapSettings& settings) {
                 static_cast<int>(kHeader + rows * (rowHeight + kRowGap) + kLegend)};
     Canvas c(pic.size.x, pic.size.y);
     c.Rect({0, 0}, glm::vec2(pic.size), kPaper);
-    c.Text({kMargin, 10.0f}, Summary(scan), 19.0f, kInk);
+    c.Text({kMargin, 8.0f}, Title(scan), 19.0f, kInk);
+    c.Text({kMargin, 32.0f}, Subtitle(scan), 14.0f, kInk);
 
     std::vector<const Thing*> order;
     for (const Thing& t : scan.things) order.push_back(&t);

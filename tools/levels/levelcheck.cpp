@@ -2,9 +2,11 @@
 // a number of generated starts, headless and side by side in child processes, and the
 // check prints what each level holds and what the bot made of it.
 //
-//   levelcheck [--levels FIRST-LAST] [--seeds N] [--generated N] [--jobs N]
+//   levelcheck [--levels FIRST-LAST] [--part K/N] [--seeds N] [--generated N] [--jobs N]
 //              [--frames N] [--min-wins N] [--min-generated PERCENT] [--table FILE]
 //
+// --part K/N checks the K-th of N equal shares of those levels, so that a test suite can
+// spread the check over several tests.
 // It fails (status 1) when a hand-made level is won with fewer than --min-wins of its seeds
 // (1 by default: lost with every seed), when the generated starts win less than
 // --min-generated percent, or when a hand-made level leaves a mood or a hazard to chance.
@@ -35,6 +37,7 @@ using levels::RunResult;
 struct Options {
     int first = 1;
     int last = 0;  // 0: the scene's last hand-made level
+    int part = 1, parts = 1;
     int seeds = 5;
     int generated = 20;
     int jobs = 8;
@@ -75,6 +78,19 @@ bool Parse(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "levelcheck: --levels: no levels in %s\n", v);
                 return false;
             }
+            continue;
+        }
+        if (a == "--part") {
+            const std::string p = v;
+            const auto slash = p.find('/');
+            long long k = 0, n = 0;
+            if (slash == std::string::npos || !ParseInt(p.substr(0, slash).c_str(), k) ||
+                !ParseInt(p.substr(slash + 1).c_str(), n) || n < 1 || k < 1 || k > n) {
+                std::fprintf(stderr, "levelcheck: --part expects K/N with 1 <= K <= N\n");
+                return false;
+            }
+            o.part = static_cast<int>(k);
+            o.parts = static_cast<int>(n);
             continue;
         }
         if (a == "--table") {
@@ -280,6 +296,12 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, o)) return 2;
     const int handMade = HandMadeLevels();
     if (o.last == 0) o.last = handMade;
+    if (o.parts > 1) {
+        const int count = o.last - o.first + 1;
+        const int from = o.first + count * (o.part - 1) / o.parts;
+        o.last = o.first + count * o.part / o.parts - 1;
+        o.first = from;
+    }
 
     std::vector<Job> jobs;
     for (int level = o.first; level <= o.last; ++level)
