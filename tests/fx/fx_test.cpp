@@ -179,6 +179,20 @@ TEST_F(FxTest, TheSameSeedGivesTheSameParticles) {
     EXPECT_NE(a[0].position, a[1].position);
 }
 
+// What is only shown draws from its own sequence: the game's next draw is the same whether
+// an effect played or not.
+TEST_F(FxTest, PlayingAnEffectLeavesTheSharedSequenceAlone) {
+    Random::Seed(7);
+    const std::uint32_t expected = Random::Bits();
+    Random::Seed(7);
+    ParticleSettings s;
+    s.burstCount = 20;
+    s.radius = 1.0f;
+    MakeEffect(s)->Play();
+    host.Step(3);
+    EXPECT_EQ(Random::Bits(), expected);
+}
+
 TEST_F(FxTest, EffectsLoadFromFilesAndBadSettingsAreCorrected) {
     RegisterFxTypes();
     const char* text = R"({"objects": [{"name": "Hearts", "components": [{"type": "ParticleEffect",

@@ -14,4 +14,10 @@ int Range(int min, int max);
 float Value();
 /// Raw 32 random bits.
 std::uint32_t Bits();
+/// A float in [0, 1] from a second sequence for what is only shown (particles): Seed
+/// restarts it with the shared one, yet drawing from it never moves the shared one on, so
+/// an effect added to the game changes no mood, gate or layout drawn after it.
+float EffectValue();
+/// A float in [min, max] from the effects' sequence.
+float EffectRange(float min, float max);
 }  // namespace engine::Random

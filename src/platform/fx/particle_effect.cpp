@@ -22,9 +22,9 @@ constexpr int kMaxCyclesPerFrame = 64;
 // A direction within `spreadDegrees` of +y, uniform over that part of the sphere.
 glm::vec3 ConeDirection(float spreadDegrees) {
     const float cosMax = std::cos(glm::radians(std::clamp(spreadDegrees, 0.0f, 180.0f)));
-    const float cosTheta = Random::Range(cosMax, 1.0f);
+    const float cosTheta = Random::EffectRange(cosMax, 1.0f);
     const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
-    const float phi = Random::Range(0.0f, glm::two_pi<float>());
+    const float phi = Random::EffectRange(0.0f, glm::two_pi<float>());
     return {sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi)};
 }
 }  // namespace
@@ -109,7 +109,7 @@ void ParticleEffect::EmitOne() {
     p.position = node.Position();
     if (_settings.radius > 0.0f) {
         // cbrt spreads the starts evenly through the ball rather than crowding the middle.
-        p.position += ConeDirection(180.0f) * (_settings.radius * std::cbrt(Random::Value()));
+        p.position += ConeDirection(180.0f) * (_settings.radius * std::cbrt(Random::EffectValue()));
     }
     p.velocity = node.Rotation() * ConeDirection(_settings.spread) * _settings.speed;
     p.size = _settings.startSize;
