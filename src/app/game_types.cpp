@@ -6,6 +6,7 @@
 #include "fx/fx_types.h"
 #include "physics/physics_world.h"
 #include "rope/rope_system.h"
+#include "game/feel/feel_types.h"
 #include "game/look/look_types.h"
 #include "render/render_types.h"
 #include "ui/ui_types.h"
@@ -26,6 +27,7 @@ void RegisterGameTypes() {
     engine::RegisterSoundTypes();
     engine::RegisterRenderTypes();
     look::RegisterLookTypes();
+    feel::RegisterFeelTypes();
     LumetraSDK::StorageModule::StaticType();
     LumetraSDK::ScreenShotTaker::StaticType();
     game::RegisterGameplayTypes();

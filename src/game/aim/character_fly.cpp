@@ -77,7 +77,9 @@ engine::Node* CharacterFly::Wing(bool left) {
     engine::Handle<engine::GameObject>& field = left ? _leftWing : _rightWing;
     if (!field.IsSet()) {
         // The archer's model is built when it wakes, so the scene cannot name its wings.
-        if (engine::Node* found = engine::FindBone(GetNode(), left ? "wing.L" : "wing.R"))
+        // Its wings beat on nodes of their own, under the bones the walk animates.
+        if (engine::Node* found =
+                engine::FindBone(GetNode(), left ? "wingBeat.L" : "wingBeat.R"))
             field = &found->Owner();
         else
             return nullptr;

@@ -4,6 +4,9 @@
 #include "game/look/palette.h"
 #include "game/look/shape_kit.h"
 #include "render/lighting.h"
+#include "scene/node.h"
+
+#include <glm/gtc/quaternion.hpp>
 
 namespace look {
 namespace {
@@ -108,14 +111,22 @@ void Leg(Kit& k, GameObject& pelvis, float side, const palette::Outfit& o, LookK
 
 void Wings(Kit& k, GameObject& chest) {
     for (float side : {-1.0f, 1.0f}) {
-        GameObject* wing =
-            Bone(chest, side < 0 ? "wing.L" : "wing.R", {side * 0.1f, 0.12f, -0.16f});
+        const bool left = side < 0;
+        GameObject* wing = Bone(chest, left ? "wing.L" : "wing.R", {side * 0.1f, 0.12f, -0.16f});
+        // The flight's wing beat turns "wingBeat" from its rest angles (-90, 0, -/+90) to
+        // (-90, 0, 0) and back. Under a pivot that undoes the rest angles, the wing looks as
+        // built at rest, and the beat swings it down by a quarter turn: a downstroke.
+        const glm::quat rest = engine::EulerToQuat({-90.0f, 0.0f, side * 90.0f});
+        GameObject* pivot = Bone(*wing, left ? "wingPivot.L" : "wingPivot.R", {0, 0, 0});
+        pivot->GetNode().SetLocalRotation(glm::inverse(rest));
+        GameObject* beat = Bone(*pivot, left ? "wingBeat.L" : "wingBeat.R", {0, 0, 0});
+        beat->GetNode().SetLocalRotation(rest);
         // Three feathers fanned out and back, longest on top.
         for (int f = 0; f < 3; ++f) {
-            const float length = 0.62f - 0.12f * f;
+            const float length = 0.78f - 0.14f * f;
             const float tilt = 62.0f - 22.0f * f;
-            k.Add(*wing, S::Sphere, {length, 0.16f, 0.05f},
-                  {side * (0.2f + 0.03f * f), 0.12f - 0.1f * f, -0.04f - 0.02f * f},
+            k.Add(*beat, S::Sphere, {length, 0.19f, 0.05f},
+                  {side * (0.26f + 0.03f * f), 0.14f - 0.11f * f, -0.04f - 0.02f * f},
                   f == 0 ? palette::kWings : 0xEAF4FF, {0, side * 18.0f, side * tilt * 0.5f});
         }
     }

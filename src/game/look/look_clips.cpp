@@ -266,16 +266,23 @@ void RopeFly(float t, Pose& p) {
     Flap(p, t, 0.5f, 15.0f);
 }
 
-// Flying: wings beating hard, arms spread, legs trailing.
+// Gliding: leaning into the flight, head up, arms out and a little back, legs trailing;
+// the wings are held spread (their beats are the flight's own).
 void Fly(float t, Pose& p) {
-    p[Pelvis].x = 20.0f;
-    p[UpperArmL].z = -75.0f;
-    p[UpperArmR].z = 75.0f;
-    p[UpperArmL].x = p[UpperArmR].x = 10.0f * Wave(t, 0.45f);
-    p[ThighL].x = 18.0f;
-    p[ThighR].x = 12.0f;
-    p[ShinL].x = p[ShinR].x = 20.0f;
-    Flap(p, t, 0.45f, 40.0f);
+    const float w = Wave(t, 1.6f);
+    p[Pelvis].x = 38.0f;
+    p[Chest].x = -14.0f;
+    p[Head].x = -22.0f;
+    p[UpperArmL].z = -38.0f - 4.0f * w;
+    p[UpperArmR].z = 38.0f + 4.0f * w;
+    p[UpperArmL].x = p[UpperArmR].x = 22.0f;
+    p[ForearmL].x = p[ForearmR].x = -18.0f;
+    p[ThighL].x = 14.0f + 4.0f * w;
+    p[ThighR].x = 4.0f - 4.0f * w;
+    p[ShinL].x = 30.0f;
+    p[ShinR].x = 45.0f;
+    p[WingL].y = -8.0f;
+    p[WingR].y = 8.0f;
 }
 
 // The archer's victory dance: a hop from foot to foot, fists pumping, wings fluttering.
@@ -311,7 +318,7 @@ const ClipDef kArcherClips[] = {
     {"walk", Walk, 0.8f, true},  {"aim", Aim, 1.6f, true},
     {"shot", Shot, 0.4f, false}, {"land", Land, 0.7f, false},
     {"fall", Fall, 1.0f, false}, {"ropeFly", RopeFly, 1.0f, true},
-    {"fly", Fly, 0.45f, true},   {"dance", ArcherDance, 1.0f, true},
+    {"fly", Fly, 1.6f, true},   {"dance", ArcherDance, 1.0f, true},
 };
 
 std::string ClipName(const char* owner, const char* clip) {
