@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/audio_controller.h"
+#include "base/log.h"
 #include "game/aim/character_fly.h"
 #include "game/feel/bursts.h"
 #include "game/objects/heart_mulitplayer.h"
@@ -78,7 +79,11 @@ void FinaleLook::Update() {
 
 void FinaleLook::BeginFlight() {
     _flying = true;
-    if (engine::GameObject* camera = _flightCamera.Get()) camera->SetActive(true);
+    if (engine::GameObject* camera = _flightCamera.Get()) {
+        camera->SetActive(true);
+        if (auto* vc = camera->GetComponent<engine::VirtualCamera>())
+            _baseOffset = vc->FollowOffset();
+    }
     if (engine::Environment* environment = _environment.Get()) {
         engine::EnvironmentSettings s = environment->Settings();
         s.fogStart = _flightFog.x;
@@ -132,8 +137,21 @@ void FinaleLook::PlaceMarker() {
     const float t = (v.y + std::sqrt(v.y * v.y + 2.0f * kGravity * drop)) / kGravity;
     const glm::vec3 at{p.x + v.x * t, _tileTop + 0.03f, p.z + v.z * t};
     marker->GetNode().SetPosition(at);
-    const float pulse = 1.0f + 0.08f * std::sin(_time * 2.0f * 3.14159f * 2.0f);
-    marker->GetNode().SetLocalScale({pulse, 1.0f, pulse});
+
+    // The camera keeps the archer in the upper part of the picture and tips down toward the
+    // tiles as the archer climbs, backing off a little, so the row below stays in view.
+    if (engine::GameObject* camera = _flightCamera.Get()) {
+        if (auto* vc = camera->GetComponent<engine::VirtualCamera>()) {
+            if (!_lookTarget.IsAlive()) {
+                engine::GameObject* target = engine::GameObject::Create("FlightLookTarget");
+                _lookTarget = target;
+                vc->SetLookAt(target);
+            }
+            const float climb = std::min(drop, 40.0f);
+            _lookTarget->GetNode().SetPosition(p + glm::vec3(0.0f, -0.2f * climb, 8.0f));
+            vc->SetFollowOffset(_baseOffset * (1.0f + climb / 40.0f));
+        }
+    }
 }
 
 void FinaleLook::ShowLanding(int hearts) {
@@ -151,9 +169,9 @@ void FinaleLook::ShowLanding(int hearts) {
 
     if (engine::GameObject* player = _player.Get()) {
         const glm::vec3 at = player->GetNode().Position() + glm::vec3(0.0f, 0.3f, 0.0f);
-        Burst(at, {{1.0f, 0.35f, 0.55f, 1.0f}, 40, 0.35f, 7.0f, 70.0f, 1.1f, 0.9f, 0.4f});
-        Burst(at, {{1.0f, 0.85f, 0.25f, 1.0f}, 30, 0.28f, 9.0f, 50.0f, 1.0f, 0.9f, 0.3f});
-        Burst(at, {{1.0f, 1.0f, 1.0f, 1.0f}, 20, 0.2f, 5.0f, 80.0f, 0.8f, 0.6f, 0.5f});
+        Burst(at, {{1.0f, 0.35f, 0.55f, 1.0f}, 36, 0.16f, 7.0f, 60.0f, 1.1f, 0.9f, 0.4f});
+        Burst(at, {{1.0f, 0.85f, 0.25f, 1.0f}, 30, 0.13f, 9.0f, 45.0f, 1.0f, 0.9f, 0.3f});
+        Burst(at, {{1.0f, 1.0f, 1.0f, 1.0f}, 20, 0.1f, 5.0f, 80.0f, 0.8f, 0.6f, 0.5f});
     }
     if (engine::ScreenText* pop = _landingPop.Get()) {
         pop->SetText("x" + std::to_string(multiplier) + "!");
@@ -169,6 +187,7 @@ void FinaleLook::ShowLanding(int hearts) {
         });
     }
     Korvane::Audio::AudioController::PlaySound("Landing", Korvane::Audio::StreamGroup::FX);
+    engine::Log::Info("FinaleLook: landed on x" + std::to_string(multiplier));
 }
 
 }  // namespace feel

@@ -6,6 +6,7 @@
 // left. At the landing: a burst on the tile, the multiplier popping up big ("x23!") and
 // the landing jingle. It only looks at the flight; the flight itself is the archer's.
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "camera/virtual_camera.h"
 #include "fx/particle_effect.h"
@@ -51,6 +52,8 @@ class FinaleLook final : public engine::Behaviour {
     float _tileTop = 0.3f;
 
     engine::Handle<engine::GameObject> _marker;
+    engine::Handle<engine::GameObject> _lookTarget;
+    glm::vec3 _baseOffset{0.0f};
     engine::Handle<engine::ParticleEffect> _wind;
     bool _flying = false;
     bool _landed = false;
