@@ -15,6 +15,7 @@
 #include "game/objects/gate.h"
 #include "game/objects/heart_generator.h"
 #include "game/objects/heart_mulitplayer.h"
+#include "game/objects/lava.h"
 #include "game/objects/prop.h"
 #include "game/objects/ragdoll_build_helper.h"
 #include "game/objects/scene_utilities.h"
@@ -37,6 +38,7 @@ void RegisterGameplayTypes() {
     HeartMulitplayer::StaticType();
     HeartGenerator::StaticType();
     Trampline::StaticType();
+    Lava::StaticType();
     CircleTest::StaticType();
     NewFps::StaticType();
     SlowmoToggler::StaticType();

@@ -1,6 +1,11 @@
 #pragma once
 // Places a template as a child of its object when the object wakes: a scene can then hold
-// a whole set piece (scenery, a demo stretch of a level) authored in a file of its own.
+// a whole set piece (scenery, a demo stretch of a level, a hazard) authored in a file of
+// its own. `_fields` changes authored values of the placed copy before it starts, by
+// component type: {"Lava": {"_isManual": false}} sets the field on the first Lava found in
+// the copy (the root first, then its children in order). References cannot be set there.
+#include <nlohmann/json.hpp>
+
 #include "scene/component.h"
 #include "scene/resources.h"
 #include "scene/type_registry.h"
@@ -18,7 +23,10 @@ class TemplatePlacer final : public engine::Component {
     void Awake() override;
 
   private:
+    void ApplyFields(engine::GameObject& placed) const;
+
     engine::TemplateRef _template;
+    nlohmann::json _fields = nlohmann::json::object();
     engine::Handle<engine::GameObject> _placed;
 };
 
