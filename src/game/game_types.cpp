@@ -11,6 +11,8 @@
 #include "game/level/level_controller.h"
 #include "game/level/level_hand_made.h"
 #include "game/objects/animation_to_ragdoll.h"
+#include "game/objects/archer_target.h"
+#include "game/objects/arrow.h"
 #include "game/objects/enable_gameobject_on_distance.h"
 #include "game/objects/gate.h"
 #include "game/objects/heart_generator.h"
@@ -39,6 +41,8 @@ void RegisterGameplayTypes() {
     HeartGenerator::StaticType();
     Trampline::StaticType();
     Lava::StaticType();
+    ArcherTarget::StaticType();
+    Arrow::StaticType();
     CircleTest::StaticType();
     NewFps::StaticType();
     SlowmoToggler::StaticType();
