@@ -70,6 +70,8 @@ void BotPlayer::ResetForScene() {
     _tiles.clear();
     _springboardZ.reset();
     _springboardLook = -1000;
+    _pools.clear();
+    _poolLook = -1000;
     _knownTargets.clear();
     _targetScanFrame = -1000;
 }

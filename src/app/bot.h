@@ -27,6 +27,7 @@ class Button;
 namespace game {
 class CharacterAim;
 class FinishGroup;
+class Lava;
 class Target;
 }  // namespace game
 
@@ -68,20 +69,28 @@ struct RopeState {
     /// The springboard is close ahead: a rope still held by the archer when it takes off
     /// would drag it back in flight, so no rope is left waiting.
     bool finaleNear = false;
+    /// A lava pool is close ahead: its anchor takes the first end of a rope, so none is left
+    /// waiting and none starts that the pool would cut short.
+    bool poolNear = false;
+    /// The first end is on its way to a lava anchor or a pop-up target, which take the rope
+    /// away themselves once pinned: a second end now would be wasted.
+    bool awaitingPin = false;
 };
 
 /// Whether a rope that holds `first` gains anything by pinning `second` with its other end.
 bool Completes(Kind first, Kind second);
 
 /// Index in `candidates` of the one to shoot next, or -1 for none. Sad people come first
-/// (nearest to the archer first) whatever the rope holds; then a rope that waits is
+/// (nearest to the archer first) whatever the rope holds; then nothing while a first end
+/// flies to what takes the rope itself; then a rope that waits is
 /// completed with a partner (the nearest to what it holds); otherwise a new rope starts at,
 /// in this order, a lava anchor, a key, a gate, the nearest person, a pop-up target. A
 /// waiting rope with no partner in sight shoots nothing but sad people, unless a lava anchor,
 /// key or gate it cannot complete is in sight: then its end goes to the ground, so that
 /// the next shot starts a rope for that. Near the finale no rope starts but at a sad person
 /// or at what ends a rope itself, and a waiting rope with no partner in sight goes to the
-/// ground. Unreachable candidates are never chosen. Ties go to the lower index.
+/// ground; so it is before a lava pool. Unreachable candidates are never chosen. Ties go to
+/// the lower index.
 int ChooseTarget(const std::vector<Candidate>& candidates, const RopeState& rope, float playerZ);
 
 // --- the flight finale (pure, no world) ---------------------------------------------------
@@ -188,6 +197,12 @@ struct BotSettings {
     float minAhead = 1.0f;
     /// Within this distance before the springboard no rope is left waiting, world units.
     float finaleNear = 15.0f;
+    /// Within this distance before a lava pool's middle no rope is left waiting, world units
+    /// (the pool's edge trigger starts about 12.6 before it).
+    float poolNear = 24.0f;
+    /// Seconds after a shot at a lava anchor or a pop-up target that the bot waits for the
+    /// rope to be taken before it counts the shot as missed.
+    float pinWaitSeconds = 1.2f;
     /// Press where the aim point lands on the target at once; off, every aim starts from a
     /// fixed spot and is steered there.
     bool pressTowardTarget = true;
@@ -255,6 +270,7 @@ class BotPlayer final : public engine::PointerSource {
     };
     std::vector<Skip> _skips;
     std::optional<bot::Kind> _firstPin;
+    std::uint64_t _firstPinId = 0;
     glm::vec3 _firstPinPosition{0.0f};
 
     // The current chase.
@@ -278,7 +294,10 @@ class BotPlayer final : public engine::PointerSource {
     long long _buttonPressFrame = 0;
     std::vector<bot::Tile> _tiles;  // the finale's row, read as the flight starts
     std::vector<Box> _springboards;
-    std::optional<float> _springboardZ;     // where this level's springboard stands, once seen
+    std::optional<float> _springboardZ;  // where this level's springboard stands, once seen
+    std::vector<engine::Handle<game::Lava>>
+        _pools;  // the level's lava pools, looked up now and then
+    long long _poolLook = -1000;
     long long _springboardLook = -1000;     // frame of the last look for it
     std::vector<engine::ControlHit> _hits;  // reused raycast buffer
     std::vector<engine::Button*> _buttons;  // reused scan buffer

@@ -13,9 +13,12 @@
 #include "camera/camera.h"
 #include "game/aim/character_aim.h"
 #include "game/objects/animation_to_ragdoll.h"
+#include "game/objects/archer_target.h"
+#include "game/objects/lava.h"
 #include "game/objects/target.h"
 #include "game/objects/trampline.h"
 #include "loop/time.h"
+#include "physics/collider.h"
 #include "physics/raycast_hit.h"
 #include "physics/rigid_body.h"
 #include "scene/game_object.h"
@@ -64,6 +67,30 @@ bool Reachable(const glm::vec3& camera, const glm::vec3& point, float windowZ) {
     return q.x >= kMinX && q.x <= kMaxX && q.y >= kMinY && q.y <= kMaxY;
 }
 
+// Where a thing that is not a person is hit: the middle of its first solid collider (the
+// target's node is often its foot, on the ground or in the lava). None when it has no
+// collider to hit, or while it is hidden (the lava anchor before it pops up).
+std::optional<glm::vec3> AimPointOf(const game::Target& target) {
+    const engine::Node& node = target.GetNode();
+    if (glm::length(node.LossyScale()) < 0.5f) return std::nullopt;
+    std::vector<engine::Collider*> colliders;
+    target.GetGameObject().GetComponentsInChildren(colliders);
+    for (const engine::Collider* c : colliders) {
+        if (c->IsTrigger() || !c->Enabled()) continue;
+        const engine::Node& n = c->GetNode();
+        return n.Position() + n.Rotation() * (n.LossyScale() * c->Center());
+    }
+    return std::nullopt;
+}
+
+// A pop-up target is worth a shot once it stands up, until it is pinned.
+bool IsStanding(const game::Target& target) {
+    const game::ArcherTarget* popUp =
+        target.GetGameObject().GetComponentInParent<game::ArcherTarget>();
+    if (!popUp || !popUp->IsShowed() || popUp->IsHit()) return false;
+    return (target.GetNode().Rotation() * glm::vec3(0.0f, 1.0f, 0.0f)).y > 0.9f;
+}
+
 }  // namespace
 
 void BotPlayer::Gather(const game::CharacterAim& aim) {
@@ -92,11 +119,17 @@ void BotPlayer::Gather(const game::CharacterAim& aim) {
         if (!kind) continue;
         const std::uint64_t id = IdOf(*target);
         if (WasShot(id) || IsSkipped(id)) continue;
+        if (aim.LaunchNumber() == 1 && id == _firstPinId) continue;  // the waiting rope holds it
         bot::Candidate c;
         c.id = id;
         c.kind = *kind;
         c.position = target->GetNode().Position();
-        if (c.kind == bot::Kind::person) {
+        if (c.kind == bot::Kind::bonus && !IsStanding(*target)) continue;
+        if (c.kind != bot::Kind::person) {
+            const std::optional<glm::vec3> at = AimPointOf(*target);
+            if (!at) continue;
+            c.position = *at;
+        } else {
             const game::AnimationToRagdoll* person = target->GetAnimationToRagdoll();
             if (!person) person = target->GetGameObject().GetComponent<game::AnimationToRagdoll>();
             if (person) {
@@ -150,6 +183,9 @@ void BotPlayer::HandleAiming(long long frame, game::CharacterAim& aim) {
     if (rope.launchNumber == 1) {
         rope.firstPin = _firstPin;
         rope.firstPinPosition = _firstPinPosition;
+        rope.awaitingPin =
+            _firstPin && (*_firstPin == bot::Kind::lavaAnchor || *_firstPin == bot::Kind::bonus) &&
+            Since(_releaseTime) < _settings.pinWaitSeconds;
     }
     const float playerZ = aim.GetNode().Position().z;
     // The level's springboard, looked for about once a second until it is found (the
@@ -162,6 +198,18 @@ void BotPlayer::HandleAiming(long long frame, game::CharacterAim& aim) {
                 _springboardZ = std::min(z, _springboardZ.value_or(z));
     }
     rope.finaleNear = _springboardZ && *_springboardZ - playerZ < _settings.finaleNear;
+    // A lava pool close ahead that is still to be crossed: its anchor needs a rope's first end.
+    if (frame - _poolLook >= 30) {
+        _poolLook = frame;
+        _pools.clear();
+        for (const game::Lava* lava : engine::FindObjectsOfType<game::Lava>())
+            if (lava->GetGameObject().ActiveInHierarchy()) _pools.push_back(lava);
+    }
+    for (const engine::Handle<game::Lava>& h : _pools)
+        if (const game::Lava* lava = h.Get(); lava && !lava->RopeAttachedToTarget()) {
+            const float before = lava->GetNode().Position().z - playerZ;
+            rope.poolNear = rope.poolNear || (before > 0.0f && before < _settings.poolNear);
+        }
 
     if (_phase != Phase::aiming) {
         _down = false;
@@ -282,7 +330,14 @@ void BotPlayer::Release(long long frame, const game::CharacterAim& aim,
     _phase = Phase::idle;
     _releaseTime = _now;
     ++_shots;
-    if (shot.kind != bot::Kind::ground) _shotIds.push_back(shot.id);
+    // A key or a gate is done with only once it is joined to its partner: a rope end spent
+    // on one alone (cut short by a sad walker, say) leaves it to be pinned again.
+    const bool lockPart = shot.kind == bot::Kind::key || shot.kind == bot::Kind::gate;
+    if (shot.kind != bot::Kind::ground && !lockPart) _shotIds.push_back(shot.id);
+    if (lockPart && aim.LaunchNumber() == 1 && _firstPin && bot::Completes(*_firstPin, shot.kind)) {
+        _shotIds.push_back(shot.id);
+        _shotIds.push_back(_firstPinId);
+    }
     static constexpr const char* kNames[] = {"person",      "key",           "gate",
                                              "lava anchor", "pop-up target", "ground"};
     const bool first = aim.LaunchNumber() == 0;
@@ -293,6 +348,7 @@ void BotPlayer::Release(long long frame, const game::CharacterAim& aim,
                       (frame - _pressFrame == 1 ? " frame" : " frames"));
     if (aim.LaunchNumber() == 0) {
         _firstPin = shot.kind;
+        _firstPinId = shot.id;
         _firstPinPosition = shot.position;
     } else {
         _firstPin.reset();

@@ -72,6 +72,7 @@ int ChooseTarget(const std::vector<Candidate>& candidates, const RopeState& rope
         candidates, [](const Candidate& c) { return c.kind == Kind::person && c.sad; }, ahead);
     if (sad >= 0) return sad;
 
+    if (rope.launchNumber == 1 && rope.awaitingPin) return -1;
     if (rope.launchNumber == 1) {
         const Kind first = rope.firstPin.value_or(Kind::person);
         const int partner = Best(
@@ -81,7 +82,7 @@ int ChooseTarget(const std::vector<Candidate>& candidates, const RopeState& rope
             });
         if (partner >= 0) return partner;
         const auto ground = [](const Candidate& c) { return c.kind == Kind::ground; };
-        if (rope.finaleNear) return Best(candidates, ground, ahead);
+        if (rope.finaleNear || rope.poolNear) return Best(candidates, ground, ahead);
         // A gate to open or a pool to cross needs a rope of its own and will not wait for a
         // partner that may never come: spend the waiting end on the ground.
         const int urgent = Best(
@@ -95,7 +96,7 @@ int ChooseTarget(const std::vector<Candidate>& candidates, const RopeState& rope
         return Best(candidates, ground, ahead);
     }
     // A new rope: by kind, then nearest ahead; near the finale only one that ends itself.
-    const bool near = rope.finaleNear;
+    const bool near = rope.finaleNear || rope.poolNear;
     return Best(
         candidates,
         [near](const Candidate& c) {

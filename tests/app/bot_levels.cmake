@@ -1,5 +1,5 @@
 # Runs the game with the bot for ten minutes of game time from the first level, then checks
-# that it won the first levels in turn.
+# that it won the first levels in turn, crossing a lava pool and opening a gate on the way.
 # PROGRAM: the game; CHECKER: bot_levels_check; DIR: a folder of this test's own.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
@@ -18,3 +18,11 @@ message("${out}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the bot did not win its way through (see above; the run's log is ${DIR}/run.log)")
 endif()
+file(READ ${DIR}/run.log log)
+foreach(line "Lava: the archer swings across" "Gate: opening")
+  string(FIND "${log}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the run's log never says '${line}' (${DIR}/run.log)")
+  endif()
+  message("ok: the run's log says '${line}'")
+endforeach()

@@ -38,6 +38,11 @@ RopeState NearFinale(RopeState r) {
     return r;
 }
 
+RopeState NearPool(RopeState r) {
+    r.poolNear = true;
+    return r;
+}
+
 TEST(BotChoice, PicksTheRightCandidate) {
     const RopeState fresh;
     const struct {
@@ -137,6 +142,34 @@ TEST(BotChoice, PicksTheRightCandidate) {
         {"... and with none in sight goes to the ground",
          {At(Kind::ground, 9), At(Kind::key, 12)},
          NearFinale(Waiting(Kind::person, 10)),
+         0},
+        {"no second end while the first flies to a lava anchor",
+         {At(Kind::person, 8)},
+         [] {
+             RopeState r = Waiting(Kind::lavaAnchor, 12);
+             r.awaitingPin = true;
+             return r;
+         }(),
+         -1},
+        {"... but a sad walker is pinned all the same",
+         {At(Kind::person, 8), At(Kind::person, 14, true)},
+         [] {
+             RopeState r = Waiting(Kind::bonus, 12);
+             r.awaitingPin = true;
+             return r;
+         }(),
+         1},
+        {"before a lava pool no rope starts at a person",
+         {At(Kind::person, 8)},
+         NearPool(fresh),
+         -1},
+        {"... but its anchor is shot once it shows",
+         {At(Kind::person, 8), At(Kind::lavaAnchor, 12)},
+         NearPool(fresh),
+         1},
+        {"... and a waiting rope with no partner in sight goes to the ground",
+         {At(Kind::ground, 9)},
+         NearPool(Waiting(Kind::person, 10)),
          0},
     };
     for (const auto& c : cases)

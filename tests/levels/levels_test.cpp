@@ -33,7 +33,7 @@ TEST(LevelScan, ReadsAHandMadeLevelInItsOwnFrame) {
     EXPECT_TRUE(scan.handMade);
     EXPECT_EQ(scan.People(), 15);
     EXPECT_EQ(scan.Props(), 5);
-    EXPECT_EQ(scan.HeartsAvailable(), 70);
+    EXPECT_EQ(scan.HeartsAvailable(), 80);  // seven couples and a pop-up target
     EXPECT_EQ(scan.Unfixed(), 0);
     EXPECT_FLOAT_EQ(scan.startZ, 0.0f);
     EXPECT_FLOAT_EQ(scan.finishZ, 200.0f);
@@ -59,7 +59,9 @@ TEST(LevelScan, TheGeneratedLevelLeavesMoodsToChance) {
     EXPECT_EQ(scan.name, "GeneratedLevel");
     EXPECT_FALSE(scan.handMade);
     EXPECT_GT(scan.People(), 0);
-    EXPECT_EQ(scan.Unfixed(), scan.People());
+    // Its gate and its lava pool stay or go at random too.
+    EXPECT_EQ(scan.Unfixed(),
+              scan.People() + scan.Count(ThingKind::gate) + scan.Count(ThingKind::lava));
     EXPECT_FLOAT_EQ(scan.finishZ - scan.startZ, 140.0f);
 }
 

@@ -70,6 +70,7 @@ engine::Routine Key::FlyToGateCr(engine::Handle<engine::GameObject> target) {
 }
 
 void Gate::OpenGates() {
+    engine::Log::Info("Gate: opening '" + GetGameObject().Path() + "'");
     engine::StartRoutine(*this, OpenGatesCr(), "OpenGatesCr");
 }
 

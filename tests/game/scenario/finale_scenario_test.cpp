@@ -18,6 +18,7 @@
 #include "game/objects/heart_mulitplayer.h"
 #include "game/objects/prop.h"
 #include "game/objects/trampline.h"
+#include "physics/collider.h"
 #include "physics/rigid_body.h"
 #include "rope/rope_body.h"
 #include "scenario_fixture.h"
@@ -74,12 +75,14 @@ class FinaleScenario : public scenario::LevelScenario {
         Body().MovePosition(tile->GetNode().Position() + glm::vec3(0.0f, 3.0f, 0.0f));
     }
     bool Won() { return panel->ShowCount() > 0; }
-    /// Puts the archer a few steps before the level's finish, the sad walkers out of the
-    /// way first: the jump there would sweep the archer through them.
+    /// Puts the archer a few steps before the level's finish, the sad walkers, closed gates
+    /// and lava pools out of the way first: the jump there would sweep the archer through them.
     void WalkUpToTheFinish() {
         for (game::AnimationToRagdoll* c :
              host->GetWorld().FindObjectsOfType<game::AnimationToRagdoll>())
             if (c->GetMood() == game::Mood::sad) engine::Destroy(&c->GetGameObject());
+        for (engine::Collider* c : host->GetWorld().FindObjectsOfType<engine::Collider>())
+            if (c->CompareTag("gate")) engine::Destroy(&c->GetGameObject());
         host->Step(1);
         engine::Node& archer = aim->GetNode();
         archer.SetPosition({0.0f, archer.Position().y, FinishPoint().z - 6.0f});
