@@ -147,8 +147,9 @@ EM_BOOL WebHost::OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
 
 EM_BOOL WebHost::OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     auto& self = *static_cast<WebHost*>(user);
-    // The canvas fills the page from its top left, so page positions are canvas positions.
-    const glm::vec2 at = self.CssToPixels(e->clientX, e->clientY);
+    // Window events too are measured from the canvas (the page sets Module.canvas): on a
+    // wide screen the canvas is a column in the middle.
+    const glm::vec2 at = self.CssToPixels(e->canvasX, e->canvasY);
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             if (e->button != 0) return EM_FALSE;

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 
@@ -51,6 +52,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* heartstring_state() {
 
 int main() {
     using namespace heartstring;
+    // The page's resources are its own: the engine looks nowhere else for them.
+    setenv("HEARTSTRING_RESOURCES", kResources, 1);
     char* query = heartstring_page_query();
     std::vector<std::string> args = QueryToArgs(query ? query : "");
     std::free(query);

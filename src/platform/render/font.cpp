@@ -3,6 +3,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,30 @@ namespace {
 constexpr float kBakeSize = 40.0f;
 constexpr int kPadding = 5;
 constexpr int kAtlasWidth = 1024;
+// The first bytes of a font file written by WriteBaked.
+constexpr unsigned char kBakedMagic[8] = {'H', 'S', 'F', 'O', 'N', 'T', '1', 0};
+
+// Plain little-endian values, as both the desktop and WebAssembly store them.
+template <class T>
+void Put(std::string& out, const T& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+struct Reader {
+    const std::vector<std::uint8_t>& bytes;
+    std::size_t at = 0;
+    bool ok = true;
+    template <class T>
+    T Get() {
+        T value{};
+        if (!ok || bytes.size() - at < sizeof value) {
+            ok = false;
+            return value;
+        }
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        at += sizeof value;
+        return value;
+    }
+};
 
 // Everything the game's texts use: ASCII, the Latin-1 letters of its languages, and the
 // few signs of the interface (the multiplication sign of the tiles, hearts).
@@ -52,6 +77,9 @@ std::shared_ptr<const Font> Font::Load(const std::filesystem::path& file) {
     }
     auto face = std::make_unique<Face>();
     face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (face->data.size() >= sizeof kBakedMagic &&
+        std::equal(kBakedMagic, kBakedMagic + sizeof kBakedMagic, face->data.begin()))
+        return FromBaked(face->data, file.string());
     const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
     if (face->data.size() < 12 || offset < 0 ||
         !stbtt_InitFont(&face->info, face->data.data(), offset)) {
@@ -166,8 +194,102 @@ const Glyph& Font::Find(char32_t c) const {
 }
 
 float Font::Kerning(const Glyph& a, const Glyph& b) const {
-    return static_cast<float>(stbtt_GetGlyphKernAdvance(&_face->info, a.fontGlyph, b.fontGlyph)) *
-           _scale;
+    if (_face)
+        return static_cast<float>(
+                   stbtt_GetGlyphKernAdvance(&_face->info, a.fontGlyph, b.fontGlyph)) *
+               _scale;
+    const std::uint64_t key = std::uint64_t{a.codepoint} << 32 | b.codepoint;
+    const auto it = std::lower_bound(
+        _kerning.begin(), _kerning.end(), key,
+        [](const std::pair<std::uint64_t, float>& e, std::uint64_t k) { return e.first < k; });
+    return it != _kerning.end() && it->first == key ? it->second : 0.0f;
+}
+
+bool Font::WriteBaked(const std::filesystem::path& file, std::string& error) const {
+    std::string out(reinterpret_cast<const char*>(kBakedMagic), sizeof kBakedMagic);
+    for (float v : {_ascent, _descent, _lineHeight, _bakeSize, _fieldRange}) Put(out, v);
+    Put(out, std::int32_t{_atlasSize.x});
+    Put(out, std::int32_t{_atlasSize.y});
+    Put(out, static_cast<std::uint32_t>(_fallback));
+    Put(out, static_cast<std::uint32_t>(_glyphs.size()));
+    for (const Glyph& g : _glyphs) {
+        Put(out, static_cast<std::uint32_t>(g.codepoint));
+        for (const glm::vec2& v : {g.offsetMin, g.offsetMax, g.uvMin, g.uvMax}) {
+            Put(out, v.x);
+            Put(out, v.y);
+        }
+        Put(out, g.advance);
+        Put(out, std::uint8_t{g.visible});
+    }
+    std::vector<std::pair<std::uint64_t, float>> kerning;
+    for (const Glyph& a : _glyphs)
+        for (const Glyph& b : _glyphs)
+            if (const float k = Kerning(a, b); k != 0.0f)
+                kerning.emplace_back(std::uint64_t{a.codepoint} << 32 | b.codepoint, k);
+    Put(out, static_cast<std::uint32_t>(kerning.size()));
+    for (const auto& [key, k] : kerning) {
+        Put(out, key);
+        Put(out, k);
+    }
+    out.append(reinterpret_cast<const char*>(_atlas.data()), _atlas.size());
+    std::ofstream file_out(file, std::ios::binary | std::ios::trunc);
+    file_out.write(out.data(), static_cast<std::streamsize>(out.size()));
+    file_out.close();
+    if (!file_out) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const Font> Font::FromBaked(const std::vector<std::uint8_t>& bytes,
+                                            const std::string& name) {
+    Reader r{bytes, sizeof kBakedMagic};
+    std::shared_ptr<Font> font(new Font());
+    font->_ascent = r.Get<float>();
+    font->_descent = r.Get<float>();
+    font->_lineHeight = r.Get<float>();
+    font->_bakeSize = r.Get<float>();
+    font->_fieldRange = r.Get<float>();
+    font->_atlasSize.x = r.Get<std::int32_t>();
+    font->_atlasSize.y = r.Get<std::int32_t>();
+    font->_fallback = r.Get<std::uint32_t>();
+    const auto glyphs = r.Get<std::uint32_t>();
+    // Each glyph takes 41 bytes: a count past what the file holds is damage, not a font.
+    if (r.ok && glyphs <= (bytes.size() - r.at) / 41) {
+        font->_glyphs.resize(glyphs);
+        for (Glyph& g : font->_glyphs) {
+            g.codepoint = static_cast<char32_t>(r.Get<std::uint32_t>());
+            for (glm::vec2* v : {&g.offsetMin, &g.offsetMax, &g.uvMin, &g.uvMax}) {
+                v->x = r.Get<float>();
+                v->y = r.Get<float>();
+            }
+            g.advance = r.Get<float>();
+            g.visible = r.Get<std::uint8_t>() != 0;
+        }
+    } else {
+        r.ok = false;
+    }
+    const auto pairs = r.Get<std::uint32_t>();
+    if (r.ok && pairs <= (bytes.size() - r.at) / 12) {
+        font->_kerning.resize(pairs);
+        for (auto& [key, k] : font->_kerning) {
+            key = r.Get<std::uint64_t>();
+            k = r.Get<float>();
+        }
+    } else {
+        r.ok = false;
+    }
+    const std::size_t atlas = static_cast<std::size_t>(std::max(font->_atlasSize.x, 0)) *
+                              static_cast<std::size_t>(std::max(font->_atlasSize.y, 0));
+    if (!r.ok || font->_glyphs.empty() || font->_fallback >= font->_glyphs.size() ||
+        bytes.size() - r.at != atlas ||
+        !std::is_sorted(font->_kerning.begin(), font->_kerning.end())) {
+        Log::Error("Font: " + name + " is a damaged baked font");
+        return nullptr;
+    }
+    font->_atlas.assign(bytes.begin() + static_cast<std::ptrdiff_t>(r.at), bytes.end());
+    return font;
 }
 
 }  // namespace engine

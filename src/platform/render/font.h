@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -28,9 +29,13 @@ struct Glyph {
 
 class Font {
   public:
-    /// Bakes the glyphs of a TrueType file; null, with an error logged, when the file cannot
-    /// be read or is not a font.
+    /// Bakes the glyphs of a TrueType file, or reads a font written by WriteBaked; null, with
+    /// an error logged, when the file cannot be read or is neither.
     static std::shared_ptr<const Font> Load(const std::filesystem::path& file);
+    /// Writes the baked font (the atlas, the glyphs and their kerning) as one file that
+    /// Load reads without baking again: baking is slow where code runs slowly (a browser
+    /// page), so the browser build bakes at build time. False with `error` set on failure.
+    bool WriteBaked(const std::filesystem::path& file, std::string& error) const;
     /// The game's text font, installed with the build; loaded once. Null (logged once)
     /// when it is missing.
     static std::shared_ptr<const Font> Default();
@@ -56,8 +61,12 @@ class Font {
 
   private:
     Font() = default;
+    static std::shared_ptr<const Font> FromBaked(const std::vector<std::uint8_t>& bytes,
+                                                 const std::string& name);
     struct Face;
-    std::unique_ptr<Face> _face;
+    std::unique_ptr<Face> _face;  // null for a font read baked
+    // For a font read baked: (first codepoint << 32 | second) and the kerning, sorted.
+    std::vector<std::pair<std::uint64_t, float>> _kerning;
     std::vector<Glyph> _glyphs;  // sorted by codepoint
     std::size_t _fallback = 0;
     float _ascent = 0.0f, _descent = 0.0f, _lineHeight = 0.0f;

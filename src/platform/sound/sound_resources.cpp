@@ -78,12 +78,20 @@ AudioClipPtr Decode(const fs::path& file, const std::string& resourcePath) {
         !ec && it != cache.end() && it->second.written == written && it->second.size == size)
         return it->second.clip;
 
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
+    // In one block: the music alone is megabytes.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::vector<std::uint8_t> bytes;
+    if (in.is_open()) {
+        const std::streamoff length = in.tellg();
+        if (length > 0) {
+            bytes.resize(static_cast<std::size_t>(length));
+            in.seekg(0);
+            in.read(reinterpret_cast<char*>(bytes.data()), length);
+        }
+    }
     DecodedAudio audio;
     std::string error;
-    if (!in.is_open() || in.bad())
+    if (!in.is_open() || in.bad() || in.fail())
         error = "cannot be read";
     else if (DecodeAudio(bytes, audio, error) && audio.samples.empty())
         error = "holds no samples";
