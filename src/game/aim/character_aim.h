@@ -52,6 +52,8 @@ class CharacterAim final : public engine::Behaviour, public engine::PointerTarge
     const engine::RaycastHit& HookAttachment() const { return hookAttachment; }
     /// Whether any aim cast of the level has hit yet.
     bool HasHookAttachment() const { return _hasHit; }
+    /// The aim marker object (active while aim mode is on), or null.
+    engine::GameObject* AimMarker() const { return _aim.Get(); }
     const glm::vec3& ArrowDestination() const { return _arrowDestination; }
 
     // --- life cycle --------------------------------------------------------------------
