@@ -101,6 +101,7 @@ void PhysicsScene::AddBody(RigidBody& body) {
     r->owningBody = r.get();
     body._record = r.get();
     _bodies.push_back(std::move(r));
+    ++_epoch;
     _structureDirty = _rehomeAll = _jointsDirty = _writeOrderDirty = true;
 }
 
@@ -243,6 +244,7 @@ void PhysicsScene::DropLeftBodies() {
             c->needsHome = true;
         }
         b->parts.clear();
+        ++_epoch;
         _bodies[i] = std::move(_bodies.back());
         _bodies.pop_back();
         _rehomeAll = _writeOrderDirty = _jointsDirty = true;

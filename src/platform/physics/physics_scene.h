@@ -102,6 +102,10 @@ struct BodyRecord final : FilterTag {
     float reach = 0.0f;
     /// A kinematic body outside the awake region: out of the step (see SetAwakeRegion).
     bool parked = false;
+    /// The bodies on nodes below its node, parents first, as found in epoch `belowEpoch`
+    /// (see PhysicsScene::Epoch).
+    std::vector<const BodyRecord*> below;
+    unsigned belowEpoch = ~0u;
 };
 
 struct JointRecord {
@@ -137,6 +141,9 @@ class PhysicsScene {
     /// The layer matrix changed: every pair is filtered afresh.
     void RefilterAll();
     void GravityChanged();
+    /// Changes with every step and every body that comes or goes: nodes change parents
+    /// between steps, not while the ropes are solved after one.
+    unsigned Epoch() const { return _epoch; }
     /// See PhysicsWorld::SetAwakeRegion.
     void SetAwakeRegion(const AwakeRegion& region) { _awake = region; }
 
@@ -214,6 +221,7 @@ class PhysicsScene {
     ContactTracker _contacts;
     AwakeRegion _awake;
     unsigned _steps = 0;
+    unsigned _epoch = 0;
 };
 
 }  // namespace engine::detail

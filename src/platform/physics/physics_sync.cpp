@@ -72,6 +72,8 @@ void PhysicsScene::Step(float seconds) {
         Log::Error("PhysicsWorld.Step: a step must last a positive, finite time");
         return;
     }
+    ++_steps;
+    ++_epoch;
     _contacts.Begin();
     PickUpLayers();
     SyncStandalones();
@@ -121,7 +123,6 @@ void PhysicsScene::SyncStandalones() {
 }
 
 void PhysicsScene::SyncBodies(float seconds) {
-    ++_steps;
     const AwakeRegion& region = _awake;
     const auto outside = [&region](const glm::vec3& at, float reach) {
         const glm::vec3 d = at - region.centre;

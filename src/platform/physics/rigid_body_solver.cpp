@@ -71,23 +71,29 @@ void RigidBody::ShiftPose(const glm::vec3& offset, const glm::quat& turn) {
     b->activate(true);
 
     // The node goes along, and what hangs below it; the bodies below it (a ragdoll's limbs
-    // under its pelvis) stay where they are simulated, parents before children.
-    thread_local std::vector<const detail::BodyRecord*> below;
-    below.clear();
-    for (const auto& r : _record->scene->Bodies())
-        if (r.get() != _record && r->component && r->inWorld &&
-            r->component->GetNode().IsChildOf(GetNode()))
-            below.push_back(r.get());
-    std::sort(below.begin(), below.end(),
-              [](const detail::BodyRecord* x, const detail::BodyRecord* y) {
-                  return x->depth < y->depth;
-              });
+    // under its pelvis) stay where they are simulated, parents before children. A rope
+    // shifts a body many times a step: the bodies below are looked up once a step.
+    detail::PhysicsScene& scene = *_record->scene;
+    std::vector<const detail::BodyRecord*>& below = _record->below;
+    if (_record->belowEpoch != scene.Epoch()) {
+        _record->belowEpoch = scene.Epoch();
+        below.clear();
+        for (const auto& r : scene.Bodies())
+            if (r.get() != _record && r->component && r->inWorld &&
+                r->component->GetNode().IsChildOf(GetNode()))
+                below.push_back(r.get());
+        std::sort(below.begin(), below.end(),
+                  [](const detail::BodyRecord* x, const detail::BodyRecord* y) {
+                      return x->depth < y->depth;
+                  });
+    }
     const btTransform node = t * _record->comInverse;
     _record->nodePosition = detail::ToGlm(node.getOrigin());
     _record->nodeRotation = detail::ToGlm(node.getRotation());
     detail::SetWorldPose(GetNode(), _record->nodePosition, _record->nodeRotation);
     for (const detail::BodyRecord* r : below)
-        detail::SetWorldPose(r->component->GetNode(), r->nodePosition, r->nodeRotation);
+        if (r->component)
+            detail::SetWorldPose(r->component->GetNode(), r->nodePosition, r->nodeRotation);
 }
 
 }  // namespace engine
