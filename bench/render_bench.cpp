@@ -9,6 +9,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -154,7 +155,11 @@ BENCHMARK(DrawBusiest)
     ->Args({0, 0})
     ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    // On a shared machine the least of a few repetitions says most.
+    ->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    });
 
 void GatherBusiest(benchmark::State& state) {
     BusyLevel* busy = Busy(static_cast<int>(state.range(0)));

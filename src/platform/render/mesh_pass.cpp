@@ -100,7 +100,7 @@ int MeshPass::DrawShadows(const MeshBatch& batch, RunRange runs, const glm::mat4
     return calls;
 }
 
-int MeshPass::DrawSky(const FrameLighting& l) {
+int MeshPass::DrawSky(const FrameLighting& l, bool behind) {
     _sky.Use();
     glUniformMatrix4fv(_sky.Uniform("u_inverseViewProj"), 1, GL_FALSE,
                        glm::value_ptr(l.inverseViewProj));
@@ -110,12 +110,19 @@ int MeshPass::DrawSky(const FrameLighting& l) {
     const glm::vec3 toSun = -l.sun.direction;
     glUniform3fv(_sky.Uniform("u_toSun"), 1, glm::value_ptr(toSun));
     glUniform3fv(_sky.Uniform("u_sunColor"), 1, glm::value_ptr(l.sun.color));
-    glDisable(GL_DEPTH_TEST);
+    // The sky lies on the far plane: behind, it fills what is still at the cleared depth.
+    if (behind) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(GL_FALSE);
     glBindVertexArray(_skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     glEnable(GL_DEPTH_TEST);
     return 1;
 }

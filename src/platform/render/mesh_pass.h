@@ -50,7 +50,9 @@ class MeshPass {
     /// Draws the `runs` of casters (and the tubes) into the bound shadow map.
     int DrawShadows(const MeshBatch& batch, RunRange runs, const glm::mat4& lightViewProj,
                     bool mirroredView);
-    int DrawSky(const FrameLighting& lighting);
+    /// The sky over the whole frame, or (`behind`) only where nothing was drawn yet, after
+    /// the solid meshes, so that its pixels are worked out once.
+    int DrawSky(const FrameLighting& lighting, bool behind = false);
     int DrawMeshes(const MeshBatch& batch, RunRange runs, const FrameLighting& lighting);
     int DrawTubes(const FrameLighting& lighting);
     /// Triangles drawn since the last call.

@@ -164,12 +164,13 @@ void Renderer::Render(glm::ivec2 pixels, unsigned int window) {
             l.shadows = &p.shadows;
         }
 
-        calls += p.meshes.DrawSky(l);
+        if (!batch) calls += p.meshes.DrawSky(l);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDisable(GL_BLEND);
         calls += p.meshes.DrawMeshes(p.batch, opaqueRuns, l);
         calls += p.meshes.DrawTubes(l);
+        if (batch) calls += p.meshes.DrawSky(l, true);
 
         // See-through things: over what is solid, never hiding each other's depth.
         glEnable(GL_BLEND);

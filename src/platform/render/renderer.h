@@ -30,7 +30,8 @@ struct RenderSettings {
     /// only to measure what that saves).
     bool cull = true;
     /// Draws the meshes that share a shape and its detail with one instanced call, the
-    /// nearest first (off: one call a mesh, as they come, to measure what that saves).
+    /// nearest first, and the sky last where nothing covers it (off: one call a mesh, as
+    /// they come, over the whole sky, to measure what that saves).
     bool batch = true;
     /// Gives the tiniest shapes on the screen and in the shadow map the fewest sides (off:
     /// one detail fewer, to measure what that saves).
