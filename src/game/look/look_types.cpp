@@ -1,6 +1,7 @@
 #include "game/look/look_types.h"
 
 #include "game/look/character_look.h"
+#include "game/look/lava_flow.h"
 #include "game/look/look_clips.h"
 #include "game/look/prop_look.h"
 #include "game/look/template_placer.h"
@@ -10,6 +11,7 @@ namespace look {
 void RegisterLookTypes() {
     CharacterLook::StaticType();
     PropLook::StaticType();
+    LavaFlow::StaticType();
     TemplatePlacer::StaticType();
     RegisterLookClips();
 }
