@@ -22,7 +22,8 @@
 
 namespace engine {
 class Button;
-}
+class Collider;
+}  // namespace engine
 
 namespace game {
 class CharacterAim;
@@ -277,6 +278,7 @@ class BotPlayer final : public engine::PointerSource {
     std::vector<bot::Candidate> _candidates;
     std::vector<game::Target*> _targets;  // this frame's targets, a reused buffer
     std::vector<engine::Handle<game::Target>> _knownTargets;  // the last search's
+    std::vector<engine::Collider*> _colliders;                // a reused buffer
     long long _targetScanFrame = -1000;
     std::uint64_t _chosen = 0;
     double _now = 0.0;  // this frame's unscaled game time, seconds

@@ -70,10 +70,11 @@ bool Reachable(const glm::vec3& camera, const glm::vec3& point, float windowZ) {
 // Where a thing that is not a person is hit: the middle of its first solid collider (the
 // target's node is often its foot, on the ground or in the lava). None when it has no
 // collider to hit, or while it is hidden (the lava anchor before it pops up).
-std::optional<glm::vec3> AimPointOf(const game::Target& target) {
+std::optional<glm::vec3> AimPointOf(const game::Target& target,
+                                    std::vector<engine::Collider*>& colliders) {
     const engine::Node& node = target.GetNode();
     if (glm::length(node.LossyScale()) < 0.5f) return std::nullopt;
-    std::vector<engine::Collider*> colliders;
+    colliders.clear();
     target.GetGameObject().GetComponentsInChildren(colliders);
     for (const engine::Collider* c : colliders) {
         if (c->IsTrigger() || !c->Enabled()) continue;
@@ -126,7 +127,7 @@ void BotPlayer::Gather(const game::CharacterAim& aim) {
         c.position = target->GetNode().Position();
         if (c.kind == bot::Kind::bonus && !IsStanding(*target)) continue;
         if (c.kind != bot::Kind::person) {
-            const std::optional<glm::vec3> at = AimPointOf(*target);
+            const std::optional<glm::vec3> at = AimPointOf(*target, _colliders);
             if (!at) continue;
             c.position = *at;
         } else {

@@ -54,37 +54,11 @@ class HazardScenario : public scenario::LevelScenario {
     engine::GameObject* AimObject() const {
         return aim->HasHookAttachment() ? aim->HookAttachment().GetGameObject() : nullptr;
     }
-    /// Presses, drags until the aim cast is on what `onTarget` accepts, steering the aim
-    /// point onto `where`, and releases. False when the aim never got there.
-    bool Shoot(const std::function<bool(engine::GameObject*)>& onTarget,
-               const std::function<glm::vec3()>& where) {
-        glm::vec2 pointer{360.0f, 420.0f};
-        host->Pointer().At(host->Frame() + 1, true, pointer);
-        host->Step(1);
-        for (int i = 0; i < 240; ++i) {
-            const engine::Camera* camera = engine::Camera::Main();
-            engine::Node* aimPoint = aim->AimPoint();
-            if (!camera || !aimPoint) return false;
-            if (i > 0 && onTarget(AimObject())) {
-                host->Pointer().At(host->Frame() + 1, false, pointer);
-                host->Step(1);
-                return true;
-            }
-            const glm::vec3 want = camera->WorldToScreenPoint(where());
-            const glm::vec3 have = camera->WorldToScreenPoint(aimPoint->Position());
-            pointer += 0.2f * (glm::vec2(want) - glm::vec2(have));
-            host->Pointer().At(host->Frame() + 1, true, pointer);
-            host->Step(1);
-        }
-        host->Pointer().At(host->Frame() + 1, false, pointer);
-        host->Step(1);
-        return false;
-    }
     /// Shoots at the object `target` (or what lies under it), aiming at `where`.
     bool ShootAtObject(engine::GameObject& target, const std::function<glm::vec3()>& where) {
         return Shoot(
-            [&target](engine::GameObject* hit) {
-                for (engine::GameObject* o = hit; o;
+            [this, &target] {
+                for (engine::GameObject* o = AimObject(); o;
                      o = o->GetNode().Parent() ? &o->GetNode().Parent()->Owner() : nullptr)
                     if (o == &target) return true;
                 return false;
@@ -94,7 +68,8 @@ class HazardScenario : public scenario::LevelScenario {
     /// Shoots at the road `ahead` units in front of the archer, off to the side.
     bool ShootAtGround(float ahead = 9.0f) {
         return Shoot(
-            [](engine::GameObject* hit) {
+            [this] {
+                engine::GameObject* hit = AimObject();
                 return hit && !hit->GetComponentInParent<game::Target>();
             },
             [this, ahead] { return aim->GetNode().Position() + glm::vec3(2.5f, 0.0f, ahead); });

@@ -41,7 +41,8 @@ inline int HandMadeLevels() {
     const std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
         for (const auto& c : o.value("components", nlohmann::json::array()))
             if (c.value("type", "") == "LevelController")
-                found = c.value("fields", nlohmann::json::object()).value("_amountHandMadeLevels", 0);
+                found =
+                    c.value("fields", nlohmann::json::object()).value("_amountHandMadeLevels", 0);
         for (const auto& child : o.value("children", nlohmann::json::array())) walk(child);
     };
     if (!scene.is_discarded())
@@ -116,6 +117,11 @@ class LevelScenario : public ::testing::Test {
     /// is closed-loop: each frame the pointer moves by part of the screen distance between
     /// the aim point and the character's chest, as a player's finger would.
     bool ShootAt(const engine::GameObject& character) {
+        return Shoot([&] { return AimHits(character); },
+                     [&] { return character.GetNode().Position() + glm::vec3(0.0f, 1.1f, 0.0f); });
+    }
+    /// The same drag toward `where` (world units), released once `onTarget` holds.
+    bool Shoot(const std::function<bool()>& onTarget, const std::function<glm::vec3()>& where) {
         glm::vec2 pointer{360.0f, 420.0f};
         host->Pointer().At(host->Frame() + 1, true, pointer);
         host->Step(1);
@@ -123,13 +129,12 @@ class LevelScenario : public ::testing::Test {
             const engine::Camera* camera = engine::Camera::Main();
             engine::Node* aimPoint = aim->AimPoint();
             if (!camera || !aimPoint) return false;
-            if (i > 0 && AimHits(character)) {
+            if (i > 0 && onTarget()) {
                 host->Pointer().At(host->Frame() + 1, false, pointer);
                 host->Step(1);
                 return true;
             }
-            const glm::vec3 chest = character.GetNode().Position() + glm::vec3(0.0f, 1.1f, 0.0f);
-            const glm::vec3 want = camera->WorldToScreenPoint(chest);
+            const glm::vec3 want = camera->WorldToScreenPoint(where());
             const glm::vec3 have = camera->WorldToScreenPoint(aimPoint->Position());
             pointer += 0.2f * (glm::vec2(want) - glm::vec2(have));
             host->Pointer().At(host->Frame() + 1, true, pointer);
