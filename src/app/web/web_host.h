@@ -20,7 +20,9 @@ namespace heartstring {
 struct WebSettings {
     /// CSS selector of the canvas the game draws on.
     std::string canvas = "#canvas";
-    engine::RenderSettings render;
+    /// A phone's screen has two or three pixels to a point, so two samples per pixel make
+    /// edges as smooth as four do on a desktop, at half the fill.
+    engine::RenderSettings render{.samples = 2};
     /// Game frames run per animation frame, each of a fixed 1/60 s, instead of one frame
     /// on the real clock; 0 follows the clock. Tests use it for repeatable, faster games.
     int fixedFramesPerDraw = 0;

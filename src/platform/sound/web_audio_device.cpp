@@ -96,7 +96,8 @@ WebAudioDevice::WebAudioDevice(const WebAudioSettings& settings) : _settings(set
     while (deviceFrames < std::clamp(_settings.deviceFrames, 256, 16384)) deviceFrames *= 2;
     _settings.deviceFrames = deviceFrames;
     // The ring holds several times what is kept queued, so a burst never overwrites.
-    const int ahead = static_cast<int>(_settings.aheadSeconds * 96000);
+    const int ahead = static_cast<int>(
+        std::max(_settings.aheadSeconds, _settings.maxAheadSeconds) * 96000);
     int ring = 4096;
     while (ring < 4 * std::max(ahead, deviceFrames)) ring *= 2;
     const int rate = heartstring_audio_open(deviceFrames, ring);
@@ -123,7 +124,12 @@ int WebAudioDevice::FramesWanted(float unscaledSeconds) {
     const int byClock = _clock.FramesWanted(unscaledSeconds);
     _discard = !Running();
     if (_discard) return byClock;
-    const int ahead = static_cast<int>(std::lround(_settings.aheadSeconds * _frequency));
+    if (unscaledSeconds > 0) _slowest = std::max(unscaledSeconds, _slowest * 0.98f);
+    const float callback = static_cast<float>(_settings.deviceFrames) / _frequency;
+    const float seconds =
+        std::clamp(_settings.slowFrameFactor * _slowest + callback, _settings.aheadSeconds,
+                   std::max(_settings.aheadSeconds, _settings.maxAheadSeconds));
+    const int ahead = static_cast<int>(std::lround(seconds * _frequency));
     return std::max(0, ahead - heartstring_audio_queued());
 }
 

@@ -13,10 +13,14 @@
 namespace engine {
 
 struct WebAudioSettings {
-    /// How far ahead of the output the mixer renders, in seconds. A slow animation frame
-    /// (a phone in power saving runs at 30 per second, a busy one at 10) must find this much
-    /// still queued, or the output falls silent until the next frame.
+    /// How far ahead of the output the mixer renders at least, in seconds. A slow animation
+    /// frame (a phone in power saving runs at 30 per second, a busy one at 10) must find
+    /// this much still queued, or the output falls silent until the next frame.
     float aheadSeconds = 0.16f;
+    /// When frames come slower, the queue grows to this many times the slowest recent frame
+    /// (plus one callback of the output), up to `maxAheadSeconds`: late sound beats gaps.
+    float slowFrameFactor = 1.5f;
+    float maxAheadSeconds = 0.6f;
     /// Frames per callback of the page's script processor (a power of two, 256-16384).
     int deviceFrames = 2048;
 };
@@ -49,6 +53,7 @@ class WebAudioDevice final : public AudioDevice {
     int _frequency = 48000;
     bool _ok = false;
     bool _discard = true;
+    float _slowest = 0.0f;  // the slowest recent frame, in seconds, fading as frames speed up
 };
 
 }  // namespace engine
