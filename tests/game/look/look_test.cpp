@@ -287,5 +287,53 @@ TEST_F(LookTest, ATemplateThatPlacesItselfIsRefusedWithItsChain) {
     std::filesystem::remove_all(folder);
 }
 
+// `_fields` sets values on the placed copy, by component type; what cannot be set is logged
+// with the placer and leaves the copy as its template has it.
+TEST_F(LookTest, APlacerSetsFieldsOfTheCopyItPlaces) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("heartstring_look_fields_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Set");
+    std::ofstream(folder / "Set" / "Sign.json")
+        << R"({"objects": [{"name": "Sign", "children": [{"name": "Board", "components": [
+              {"type": "WorldText", "fields": {"_text": "old"}}]}]}]})";
+    const std::string previousRoot = engine::Resources::Root();
+    engine::Resources::SetRoot(folder.string());
+    engine::LogCapture log;
+    const struct {
+        const char* what;
+        nlohmann::json fields;
+        const char* text;
+        int errors;
+    } cases[] = {
+        {"a field of a component below the root", {{"WorldText", {{"_text", "new"}}}}, "new", 0},
+        {"a type the copy does not hold", {{"MeshRenderer", {{"_emission", 1}}}}, "old", 1},
+        {"a field the type does not have", {{"WorldText", {{"_size", 2}}}}, "old", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        engine::GameObject* holder = engine::GameObject::Create("Holder");
+        holder->SetActive(false);
+        auto* p = holder->AddComponent<look::TemplatePlacer>();
+        engine::FieldReadContext ctx;
+        ASSERT_TRUE(
+            p->Type().fields->Read(*p, {{"_template", "Set/Sign"}, {"_fields", c.fields}}, ctx))
+            << ctx.error;
+        holder->SetActive(true);
+        ASSERT_TRUE(p->Placed());
+        const engine::Node* board = p->Placed()->GetNode().Find("Board");
+        ASSERT_TRUE(board);
+        EXPECT_EQ(board->Owner().GetComponent<engine::WorldText>()->Text(), c.text);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors);
+    }
+    // Anything but an object of objects is refused as the file loads.
+    auto* p = engine::GameObject::Create("Bad")->AddComponent<look::TemplatePlacer>();
+    engine::FieldReadContext ctx;
+    EXPECT_FALSE(p->Type().fields->Read(*p, {{"_fields", {{"WorldText", 3}}}}, ctx));
+    EXPECT_NE(ctx.error.find("WorldText"), std::string::npos) << ctx.error;
+    engine::Resources::SetRoot(previousRoot);
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace look_test

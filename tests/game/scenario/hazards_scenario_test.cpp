@@ -317,6 +317,23 @@ TEST_F(HazardScenario, APopUpTargetPinnedByEitherEndPaysTenHeartsOnceAndTakesThe
     }
 }
 
+// A target pinned while it still lies flat, before the archer came near, counts all the same:
+// the player is the scene's.
+TEST_F(HazardScenario, APopUpTargetPinnedBeforeTheArcherCameNearStillPays) {
+    Start(2, 1);
+    game::ArcherTarget* popUp = First<game::ArcherTarget>();
+    ASSERT_TRUE(popUp && popUp->Board());
+    ASSERT_TRUE(StepUntil([&] { return aim->IsSpawned(); }, 5 * kFps));
+    ASSERT_TRUE(ShootAtGround());
+    ASSERT_TRUE(StepUntil([&] { return aim->CurrentRope() != nullptr; }, kFps));
+    EXPECT_FALSE(popUp->IsShowed());
+    popUp->FirstObjectAttached(popUp->Board()->GetComponent<game::Target>());
+    EXPECT_TRUE(popUp->IsHit());
+    EXPECT_EQ(game::HUD::HeartsInLevel(), 10);
+    EXPECT_EQ(aim->CurrentRope(), nullptr);
+    EXPECT_EQ(aim->LaunchNumber(), 0);
+}
+
 // --- the generated level --------------------------------------------------------------------
 
 TEST_F(HazardScenario, TheGeneratedLevelKeepsItsGateAndItsLavaAtRandom) {
