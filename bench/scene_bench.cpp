@@ -1,5 +1,8 @@
-// Per-frame cost of many behaviours, and the cost of cloning a template.
+// Per-frame cost of many behaviours, the cost of cloning a template, and of loading a tree
+// as deep as a file may nest.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "app/headless_host.h"
 #include "scene/fields.h"
@@ -62,5 +65,33 @@ void BM_CloneTemplate(benchmark::State& state) {
     state.counters["nodes"] = nodes;
 }
 BENCHMARK(BM_CloneTemplate)->Unit(benchmark::kMicrosecond);
+
+// A chain of `depth` objects, each the only child of the one above, against as many
+// objects side by side: loading costs the same per object either way.
+void BM_LoadTree(benchmark::State& state) {
+    heartstring::HeadlessHost host;
+    const int count = static_cast<int>(state.range(0));
+    const bool deep = state.range(1) != 0;
+    std::string text = R"({"objects": [{"name": "Root")";
+    if (deep) {
+        for (int i = 1; i < count; ++i) text += R"(, "children": [{"name": "Node")";
+        for (int i = 1; i < count; ++i) text += "}]";
+    } else {
+        text += R"(, "children": [)";
+        for (int i = 1; i < count; ++i) text += std::string(i > 1 ? "," : "") + R"({"name": "Node"})";
+        text += "]";
+    }
+    text += "}]}";
+    for (auto _ : state) {
+        const engine::Template* t = host.GetWorld().LoadTemplateFromText("Tree", text);
+        benchmark::DoNotOptimize(t);
+        if (!t) state.SkipWithError("the tree did not load");
+    }
+    state.counters["objects"] = count;
+    state.counters["ns_per_object"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                        benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadTree)->ArgsProduct({{256}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
