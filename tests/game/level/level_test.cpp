@@ -277,6 +277,7 @@ TEST_F(LevelFlowTest, WithoutASpringboardInTheGeneratedLevelTheGameStops) {
     EXPECT_NE(engine::Application::QuitReason().find("springboard"), std::string::npos);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "LevelController: the generated level"), 1);
 
+    host.reset();  // one game at a time
     WriteScene({kStorage, Controller(0), kPlayer, Generated({})});
     Play(1);
     EXPECT_FALSE(engine::Application::QuitRequested()) << "each host starts afresh";
