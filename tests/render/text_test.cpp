@@ -156,29 +156,32 @@ TEST(TextLayoutTest, DecodesUtf8AndReplacesBrokenBytes) {
     }
 }
 
-TEST(FontTest, ABakedFontReadsBackAsTheSameFont) {
-    const engine::Font& font = TheFont();
+TEST(FontTest, TheFontBakedAtBuildTimeIsTheTrueTypeFontBaked) {
+    const auto truetype = engine::Font::Load(HEARTSTRING_TEST_TRUETYPE);
+    ASSERT_NE(truetype, nullptr);
     const auto file = std::filesystem::temp_directory_path() /
                       ("heartstring-font-" + std::to_string(::getpid()) + ".font");
     std::string error;
-    ASSERT_TRUE(font.WriteBaked(file, error)) << error;
-    const auto baked = engine::Font::Load(file);
-    ASSERT_NE(baked, nullptr);
-    EXPECT_EQ(baked->AtlasSize(), font.AtlasSize());
-    EXPECT_EQ(baked->AtlasPixels(), font.AtlasPixels());
-    EXPECT_EQ(baked->LineHeight(), font.LineHeight());
-    EXPECT_EQ(baked->FieldRange(), font.FieldRange());
-    const std::u32string text = U"AVATAR To Wa ROUND 21 x23! \u2665 Yo";
-    for (char32_t a : text) {
-        const engine::Glyph& g = baked->Find(a);
-        EXPECT_EQ(g.codepoint, font.Find(a).codepoint);
-        EXPECT_EQ(g.advance, font.Find(a).advance);
-        EXPECT_EQ(g.uvMax, font.Find(a).uvMax);
-        for (char32_t b : text)
-            EXPECT_EQ(baked->Kerning(g, baked->Find(b)), font.Kerning(font.Find(a), font.Find(b)))
-                << char(a) << char(b);
+    ASSERT_TRUE(truetype->WriteBaked(file, error)) << error;
+    for (const auto& baked : {engine::Font::Load(file), engine::Font::Default()}) {
+        ASSERT_NE(baked, nullptr);
+        EXPECT_EQ(baked->AtlasSize(), truetype->AtlasSize());
+        EXPECT_EQ(baked->AtlasPixels(), truetype->AtlasPixels());
+        EXPECT_EQ(baked->LineHeight(), truetype->LineHeight());
+        EXPECT_EQ(baked->FieldRange(), truetype->FieldRange());
+        const std::u32string text = U"AVATAR To Wa ROUND 21 x23! \u2665 Yo";
+        for (char32_t a : text) {
+            const engine::Glyph& g = baked->Find(a);
+            EXPECT_EQ(g.codepoint, truetype->Find(a).codepoint);
+            EXPECT_EQ(g.advance, truetype->Find(a).advance);
+            EXPECT_EQ(g.uvMax, truetype->Find(a).uvMax);
+            for (char32_t b : text)
+                EXPECT_EQ(baked->Kerning(g, baked->Find(b)),
+                          truetype->Kerning(truetype->Find(a), truetype->Find(b)))
+                    << char(a) << char(b);
+        }
+        EXPECT_EQ(baked->Find(U'\u4E00').codepoint, U'?') << "the fallback survives";
     }
-    EXPECT_EQ(baked->Find(U'\u4E00').codepoint, U'?') << "the fallback survives";
 
     // Cut short, the file is damage, not a font.
     std::filesystem::resize_file(file, std::filesystem::file_size(file) - 100);

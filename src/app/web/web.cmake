@@ -3,19 +3,11 @@
 # it, heartstring-node.js runs the same game headless under node, on the real file system.
 set(CMAKE_EXECUTABLE_SUFFIX .js)
 target_link_libraries(heartstring_host PUBLIC engine_render heartstring_look)
-get_property(font_file GLOBAL PROPERTY HEARTSTRING_FONT_FILE)
 get_property(font_at_run GLOBAL PROPERTY HEARTSTRING_FONT_FILE_AT_RUN)
 
-# The font, baked at build time by fontbake under node: baking in the page would take most
-# of a second of its start.
+# The font baked at build time (tools/).
+get_property(baked_font GLOBAL PROPERTY HEARTSTRING_BAKED_FONT)
 find_program(HEARTSTRING_NODE node NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-get_filename_component(font_name ${font_at_run} NAME)
-set(baked_font ${PROJECT_BINARY_DIR}/fonts/${font_name})
-add_custom_command(OUTPUT ${baked_font}
-  COMMAND ${HEARTSTRING_NODE} --no-experimental-fetch $<TARGET_FILE:fontbake> ${font_file} ${baked_font}
-  DEPENDS fontbake ${font_file}
-  COMMENT "Baking the page's font")
-add_custom_target(heartstring_baked_font DEPENDS ${baked_font})
 
 # Room for the clips made at start-up and the level; it grows if a level needs more.
 set(web_common_link -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
@@ -30,7 +22,6 @@ target_link_options(heartstring PRIVATE ${web_common_link}
   "SHELL:--embed-file ${baked_font}@${font_at_run}"
   -sEXPORTED_FUNCTIONS=_main,_heartstring_state
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS)
-add_dependencies(heartstring heartstring_baked_font)
 set_property(TARGET heartstring APPEND PROPERTY LINK_DEPENDS
   ${page_sources}/save_storage.js ${baked_font})
 # Resource files are embedded at link time: relink when one changes.
