@@ -191,19 +191,23 @@ TEST_F(SceneTest, ABadFileNamesFileObjectAndFieldAndBuildsNothing) {
         {"negative enum value",
          armWith(R"({"type": "TestLinker", "fields": {"_mode": -1}})"),
          {"field '_mode'", "expected one of 0 (Off)", "found number -1"}},
-        // Damage that used to crash: the message quotes a short flat excerpt of the value.
+        // Damage that used to crash or hang: a message quotes a short flat excerpt of a bad
+        // value, and a file nesting deeper than anything a scene needs is refused at once.
+        {"field value nested 1000 deep",
+         armWith(R"({"type": "TestProbe", "fields": {"_value": )" + Nested(1000) + "}}"),
+         {"object 'Root/Arm'", "field '_value'", "expected an integer", "found array [[[[", "..."}},
+        {"children nested 1000 deep in arrays",
+         inArm(R"({"name": "Arm", "children": )" + Nested(1000) + "}"),
+         {"object 'Root/Arm', children", "expected an object description", "found array [[[["}},
         {"field value nested 100000 deep",
          armWith(R"({"type": "TestProbe", "fields": {"_value": )" + Nested(100000) + "}}"),
-         {"object 'Root/Arm'", "field '_value'", "expected an integer", "found array [[[[", "..."}},
-        {"children nested 100000 deep in arrays",
-         inArm(R"({"name": "Arm", "children": )" + Nested(100000) + "}"),
-         {"object 'Root/Arm', children", "expected an object description", "found array [[[["}},
+         {"Bad.json", "brackets nest deeper than 1024 levels"}},
         {"children 257 levels deep",
          inArm(Chain(255)),
          {"object 'Root'", "children nest deeper than 256 levels"}},
         {"children 5000 levels deep",
          inArm(Chain(5000)),
-         {"object 'Root'", "children nest deeper than 256 levels"}},
+         {"Bad.json", "brackets nest deeper than 1024 levels"}},
     };
     const int objectsBefore = World().ObjectCount();
     for (const Case& c : cases) {

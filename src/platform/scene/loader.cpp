@@ -11,6 +11,34 @@
 #include "scene/world.h"
 
 namespace engine {
+namespace {
+
+// How deep brackets may nest in a scene file: room for the deepest tree of objects (each
+// level takes two: its description and its children) with their field values, and a bound
+// for everything that walks a value recursively, copies of a value among them.
+constexpr int kMaxJsonDepth = 1024;
+
+// Whether brackets outside strings nest deeper than `limit`; a linear scan before parsing.
+bool NestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 class SceneLoader {
 public:
@@ -21,6 +49,9 @@ public:
     SceneLoader(World& world, std::string file) : _world(world), _file(std::move(file)) {}
 
     bool Load(std::string_view text, std::vector<GameObject*>& roots, std::string& error) {
+        if (NestsDeeperThan(text, kMaxJsonDepth))
+            return Fail(error, "brackets nest deeper than " + std::to_string(kMaxJsonDepth) +
+                                   " levels; nothing in a scene nests that deep");
         nlohmann::json doc;
         try {
             doc = nlohmann::json::parse(text);
