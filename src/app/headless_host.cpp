@@ -99,7 +99,11 @@ HeadlessHost::HeadlessHost(const HostSettings& settings) : _settings(settings) {
         device = settings.systemSound();
     else
         device = std::make_unique<engine::NullAudioDevice>();
-    _sound = std::make_unique<engine::SoundSystem>(std::move(device));
+    // The game's master level: the mix of music and effects sits at a phone's loudness
+    // (about -16 LUFS), its peaks held under full scale by the mixer's limiter.
+    engine::SoundSettings sound;
+    sound.limiter.gain = 1.33f;
+    _sound = std::make_unique<engine::SoundSystem>(std::move(device), sound);
     _sound->Install(*_loop);
 }
 

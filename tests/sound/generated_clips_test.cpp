@@ -21,7 +21,8 @@ std::vector<std::string> Names(const std::vector<engine::AudioClipPtr>& clips) {
 
 TEST(GeneratedClips, TheGameFindsItsClipsInItsFolders) {
     const auto common = Names(engine::SoundResources::LoadFolder("Sounds/"));
-    for (const char* name : {"Tandrelle", "shoot", "Tension", "Rubber"})
+    for (const char* name : {"Tandrelle", "shoot", "Tension", "Rubber", "Merge", "Whoosh", "Win",
+                             "Lose", "Gate", "Swing", "PopupHit"})
         EXPECT_NE(std::find(common.begin(), common.end(), name), common.end()) << name;
     EXPECT_EQ(std::find(common.begin(), common.end(), "Yay"), common.end())
         << "the language folders are not part of the common one";
@@ -39,6 +40,14 @@ TEST(GeneratedClips, EachClipIsAudibleWithoutClippingOrOffset) {
                           {"Sounds/shoot", 0.3f, 1.5f},
                           {"Sounds/Tension", 0.4f, 2},
                           {"Sounds/Rubber", 0.2f, 1},
+                          // The answers to events: short, since a page makes them at start-up.
+                          {"Sounds/Merge", 0.3f, 2},
+                          {"Sounds/Whoosh", 0.15f, 1},
+                          {"Sounds/Win", 0.8f, 2},
+                          {"Sounds/Lose", 0.6f, 2},
+                          {"Sounds/Gate", 0.3f, 2},
+                          {"Sounds/Swing", 0.3f, 2},
+                          {"Sounds/PopupHit", 0.1f, 1},
                           {"Sounds/MultiLanguage/English/Yay", 0.3f, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -11,6 +11,8 @@ namespace {
 using namespace soundtest;
 
 constexpr int kRate = 48000;
+// The limiter's ceiling at full scale, for the tests of voices played at full scale.
+const engine::LimiterSettings kFullScale{1.0f, 1.0f, 0.15f};
 
 engine::Voice& Start(engine::Mixer& mixer, engine::AudioClipPtr clip,
                      engine::VoiceId* id = nullptr) {
@@ -122,7 +124,7 @@ TEST(Mixer, ResamplesEachClipToTheOutputAtItsPitch) {
 TEST(Mixer, BackwardsPlaysTheClipInReverse) {
     std::vector<float> ramp(1000);
     for (int i = 0; i < 1000; ++i) ramp[i] = i / 1000.0f;
-    engine::Mixer mixer(kRate);
+    engine::Mixer mixer(kRate, kFullScale);
     engine::Voice& v = Start(mixer, MakeClip(ramp));
     v.pitch = -1;
     v.position = 999;
@@ -173,7 +175,7 @@ TEST(Mixer, StereoKeepsItsSidesAndMonoFeedsBoth) {
 
 TEST(Mixer, GainChangesRampOverOneBlock) {
     // A step in volume would click; the mixer spreads it over the next block.
-    engine::Mixer mixer(kRate);
+    engine::Mixer mixer(kRate, kFullScale);
     engine::VoiceId id;
     Start(mixer, ConstantClip(1.0f, 1.0f), &id);
     std::vector<float> out(2 * 100);
@@ -198,3 +200,48 @@ TEST(Mixer, ReleasedVoicesAreGoneForGood) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<float> Sine(float amplitude, float hz, float seconds, int channels) {
+    std::vector<float> s(static_cast<std::size_t>(seconds * kRate) * channels);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = amplitude * std::sin(6.2831853f * hz * static_cast<float>(i / channels) / kRate);
+    return s;
+}
+
+float Peak(const std::vector<float>& s, std::size_t from, std::size_t to) {
+    float peak = 0;
+    for (std::size_t i = from; i < to && i < s.size(); ++i) peak = std::max(peak, std::abs(s[i]));
+    return peak;
+}
+
+}  // namespace
+
+// A full-scale shot over loud music: the sum would reach 1.7, the output stays under the
+// ceiling, and once the shot is over the music comes back at its own level.
+TEST(Mixer, TheLimiterKeepsALoudEffectOverTheMusicUnderFullScale) {
+    engine::Mixer mixer(kRate);
+    engine::Voice& music = Start(mixer, MakeClip(Sine(0.7f, 220, 2.0f, 2), kRate, 2));
+    music.loop = true;
+    std::vector<float> shot = Sine(1.0f, 880, 0.3f, 1);
+    engine::Voice& effect = Start(mixer, MakeClip(std::move(shot), kRate, 1));
+    effect.volume = 1.0f;
+    const std::vector<float> out = RenderAll(mixer, 2 * kRate);
+    ASSERT_EQ(out.size(), 2u * 2 * kRate);
+    EXPECT_LT(Peak(out, 0, out.size()), 0.8701f);
+    EXPECT_GT(Peak(out, 0, 2 * kRate / 10), 0.85f) << "the loud part is limited, not silenced";
+    // A second after the shot the music plays at its own level again.
+    EXPECT_NEAR(Peak(out, 2 * kRate * 3 / 2, out.size()), 0.7f, 0.01f);
+    EXPECT_NEAR(mixer.LimiterGain(), 1.0f, 1e-3f);
+}
+
+TEST(Mixer, QuietMixesPassTheLimiterUntouched) {
+    engine::Mixer mixer(kRate);
+    Start(mixer, ConstantClip(0.5f, 0.1f));
+    std::vector<float> out(2 * 256);
+    mixer.Render(out.data(), 256, {});
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[511], 0.5f);
+    EXPECT_FLOAT_EQ(mixer.LimiterGain(), 1.0f);
+}

@@ -43,6 +43,17 @@ std::vector<float> MakeRubber();
 /// "Yay": a short cheer of a synthesized voice, for the English voice folder. Mono.
 std::vector<float> MakeYay();
 
+/// The answers to the game's events, all mono and under two seconds: "Merge" (a chime),
+/// "Whoosh" (a wing beat), "Win" (a landing and a jingle), "Lose" (a sad sting), "Gate"
+/// (a gate opening), "Swing" (a rope swinging over lava), "PopupHit" (a pop-up target hit).
+std::vector<float> MakeMerge();
+std::vector<float> MakeWhoosh();
+std::vector<float> MakeWin();
+std::vector<float> MakeLose();
+std::vector<float> MakeGate();
+std::vector<float> MakeSwing();
+std::vector<float> MakePopupHit();
+
 /// How one clip is made and where the game finds it.
 struct ClipRecipe {
     /// Resource path without extension, as the game loads it ("Sounds/shoot").

@@ -1,12 +1,14 @@
 #include "game/feel/feel_types.h"
 
 #include "game/feel/aim_look.h"
+#include "game/feel/event_answers.h"
 #include "game/feel/finale_look.h"
 
 namespace feel {
 
 void RegisterFeelTypes() {
     AimLook::StaticType();
+    EventAnswers::StaticType();
     FinaleLook::StaticType();
 }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "audio/audio_controller.h"
 #include "base/log.h"
 #include "game/aim/character_fly.h"
 #include "game/feel/bursts.h"
@@ -186,7 +185,6 @@ void FinaleLook::ShowLanding(int hearts) {
                 engine::Tween::Scale(o->GetNode(), 0.0f, 0.3f).SetDelay(1.0f);
         });
     }
-    Korvane::Audio::AudioController::PlaySound("Landing", Korvane::Audio::StreamGroup::FX);
     engine::Log::Info("FinaleLook: landed on x" + std::to_string(multiplier));
 }
 

@@ -1,5 +1,6 @@
 #include "game/objects/gate.h"
 
+#include "audio/audio_controller.h"
 #include "base/log.h"
 #include "base/random.h"
 #include "loop/routine_host.h"
@@ -71,6 +72,7 @@ engine::Routine Key::FlyToGateCr(engine::Handle<engine::GameObject> target) {
 
 void Gate::OpenGates() {
     engine::Log::Info("Gate: opening '" + GetGameObject().Path() + "'");
+    Korvane::Audio::AudioController::PlaySound("Gate", Korvane::Audio::StreamGroup::FX);
     engine::StartRoutine(*this, OpenGatesCr(), "OpenGatesCr");
 }
 

@@ -73,7 +73,17 @@ bool MixVoice(Voice& v, double step, float* out, int frames, float target) {
 
 }  // namespace
 
-Mixer::Mixer(int frequency) : _frequency(frequency > 0 ? frequency : 48000), _freeHead(kNoVoice) {}
+Mixer::Mixer(int frequency, const LimiterSettings& limiter)
+    : _frequency(frequency > 0 ? frequency : 48000), _freeHead(kNoVoice) {
+    _makeup = std::isfinite(limiter.gain) && limiter.gain >= 0.0f ? limiter.gain : 1.0f;
+    _ceiling = std::isfinite(limiter.ceiling) && limiter.ceiling > 0.0f
+                   ? std::min(limiter.ceiling, 1.0f)
+                   : LimiterSettings{}.ceiling;
+    const float release = std::isfinite(limiter.releaseSeconds) && limiter.releaseSeconds > 0.0f
+                              ? limiter.releaseSeconds
+                              : LimiterSettings{}.releaseSeconds;
+    _release = 1.0f - std::exp(-1.0f / (release * static_cast<float>(_frequency)));
+}
 
 VoiceId Mixer::Acquire() {
     std::uint32_t index;
@@ -140,6 +150,28 @@ void Mixer::Render(float* out, int frames, const ListenerMix& listener) {
         v.gain = target;
         if (ended) ReleaseIndex(i);
     }
+    Limit(out, frames);
+}
+
+void Mixer::Limit(float* out, int frames) {
+    float gain = _limiterGain;
+    for (int i = 0; i < frames; ++i) {
+        float& l = out[2 * i];
+        float& r = out[2 * i + 1];
+        l *= _makeup;
+        r *= _makeup;
+        const float peak = std::max(std::abs(l), std::abs(r));
+        // A bad sample (a broken clip) would hold the gain at 0 for good: drop it instead.
+        if (!std::isfinite(peak)) {
+            l = r = 0.0f;
+            continue;
+        }
+        gain += (1.0f - gain) * _release;
+        if (peak * gain > _ceiling) gain = _ceiling / peak;
+        l *= gain;
+        r *= gain;
+    }
+    _limiterGain = gain;
 }
 
 }  // namespace engine

@@ -17,10 +17,22 @@ struct ListenerMix {
     float volume = 1.0f;
 };
 
+/// The limiter on the mixer's output: no sample of the mix ever leaves the ceiling. Its gain
+/// drops at once to what a loud frame needs and comes back up smoothly, so a shot over the
+/// music ducks the whole mix for a moment instead of clipping.
+struct LimiterSettings {
+    /// Factor on the whole mix before the limiter, linear: the master level.
+    float gain = 1.0f;
+    /// Highest sample magnitude of the output, linear (0.87 is -1.2 dBFS).
+    float ceiling = 0.87f;
+    /// Seconds for the gain to come most of the way (63 %) back to 1 after a peak.
+    float releaseSeconds = 0.15f;
+};
+
 class Mixer {
   public:
     /// Output frames per second, in Hz.
-    explicit Mixer(int frequency);
+    explicit Mixer(int frequency, const LimiterSettings& limiter = {});
 
     /// Output frames per second, in Hz.
     int Frequency() const { return _frequency; }
@@ -36,8 +48,11 @@ class Mixer {
     int ActiveVoices() const { return _active; }
 
     /// Overwrites `out` (2 * frames floats, left and right) with `frames` frames of every
-    /// playing voice. Voices that reach the end of a clip they do not loop are released.
+    /// playing voice, through the limiter. Voices that reach the end of a clip they do not
+    /// loop are released.
     void Render(float* out, int frames, const ListenerMix& listener);
+    /// The limiter's gain after the last frame rendered, linear (1: not limiting).
+    float LimiterGain() const { return _limiterGain; }
 
     /// Calls `fn(VoiceId, Voice&)` for every acquired voice.
     template <class F>
@@ -48,11 +63,16 @@ class Mixer {
 
   private:
     void ReleaseIndex(std::uint32_t index);
+    void Limit(float* out, int frames);
 
     int _frequency;
     std::vector<Voice> _voices;
     std::uint32_t _freeHead;
     int _active = 0;
+    float _makeup;
+    float _ceiling;
+    float _release;  // share of the way back to 1 the gain moves each frame
+    float _limiterGain = 1.0f;
 };
 
 }  // namespace engine

@@ -23,7 +23,7 @@ std::unique_ptr<AudioDevice> OrNullDevice(std::unique_ptr<AudioDevice> device) {
 
 SoundSystem::SoundSystem(std::unique_ptr<AudioDevice> device, const SoundSettings& settings)
     : _device(OrNullDevice(std::move(device))),
-      _mixer(_device->Frequency()),
+      _mixer(_device->Frequency(), settings.limiter),
       _settings(settings),
       _previous(g_current) {
     _settings.blockFrames = std::clamp(_settings.blockFrames, 16, 8192);

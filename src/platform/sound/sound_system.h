@@ -23,6 +23,8 @@ class FrameLoop;
 struct SoundSettings {
     /// Frames rendered at a time; gain changes ramp over one block (frames).
     int blockFrames = 256;
+    /// The master level and limiter on the mix.
+    LimiterSettings limiter;
 };
 
 class SoundSystem {
