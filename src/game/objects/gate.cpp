@@ -1,5 +1,7 @@
 #include "game/objects/gate.h"
 
+#include <vector>
+
 #include "audio/audio_controller.h"
 #include "base/log.h"
 #include "base/random.h"
@@ -68,6 +70,12 @@ engine::Routine Key::FlyToGateCr(engine::Handle<engine::GameObject> target) {
                             engine::RotateSpace::World);
     co_await engine::WaitSeconds(kTurnSeconds);
     engine::Tween::Scale(node, 0.0f, kShrinkSeconds);
+    co_await engine::WaitSeconds(kShrinkSeconds);
+    // Gone from sight, the key must not stop arrows either: a collider shrunk to nothing
+    // still takes up the physics' smallest size, which a swept aim meets.
+    std::vector<engine::Collider*> colliders;
+    GetGameObject().GetComponentsInChildren(colliders);
+    for (engine::Collider* c : colliders) c->SetEnabled(false);
 }
 
 void Gate::OpenGates() {

@@ -480,8 +480,9 @@ TEST_F(ObjectsTest, OpeningAGateFollowsItsTimeline) {
     EXPECT_TRUE(sparks->IsPlaying());
     EXPECT_TRUE(Find<engine::ParticleEffect>(scene, "Sparks2")->IsPlaying());
 
-    Step(15);  // 0.9 s: the key has vanished
+    Step(15);  // 0.9 s: the key has vanished, and stops no arrow
     EXPECT_NEAR(key.LocalScale().x, 0.0f, 1e-4f);
+    EXPECT_FALSE(key.Owner().GetComponent<engine::BoxCollider>()->Enabled());
 
     Step(15);  // 1.15 s: open, each leaf 90 degrees about its own z from where it stood
     const glm::vec3 z(0, 0, 1);
