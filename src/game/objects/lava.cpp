@@ -1,6 +1,7 @@
 #include "game/objects/lava.h"
 
 #include <array>
+#include <vector>
 
 #include "base/log.h"
 #include "base/random.h"
@@ -29,6 +30,14 @@ bool IsCleared(Gender g) {
     return g == Gender::man || g == Gender::none || g == Gender::bonus;
 }
 
+// A hidden anchor must not catch arrows: shrunk to nothing, its collider would still take
+// up the physics' smallest size.
+void SetCollidersEnabled(engine::GameObject& o, bool enabled) {
+    std::vector<engine::Collider*> colliders;
+    o.GetComponentsInChildren(colliders, true);
+    for (engine::Collider* c : colliders) c->SetEnabled(enabled);
+}
+
 }  // namespace
 
 const engine::TypeInfo& Lava::StaticType() {
@@ -46,6 +55,7 @@ void Lava::Start() {
     if (engine::GameObject* anchor = _target.Get()) {
         _targetDefaultScale = anchor->GetNode().LocalScale();
         anchor->GetNode().SetLocalScale(glm::vec3(0.0f));
+        SetCollidersEnabled(*anchor, false);
     } else {
         engine::Log::Error("Lava: no anchor to pop up", GetGameObject().Path());
     }
@@ -69,9 +79,11 @@ void Lava::OnTriggerEnter(engine::Collider& other) {
             engine::Destroy(&t->GetGameObject());
     }
     if (!other.IsAlive() || !other.CompareTag("Player")) return;
-    if (engine::GameObject* anchor = _target.Get())
+    if (engine::GameObject* anchor = _target.Get()) {
+        SetCollidersEnabled(*anchor, true);
         engine::Tween::Scale(anchor->GetNode(), _targetDefaultScale, kPopSeconds)
             .SetEase(engine::Ease::OutElastic);
+    }
     _characterAim = other.GetGameObject().GetComponent<CharacterAim>();
     if (engine::GameObject* hint = _text.Get()) {
         engine::Tween::Scale(hint->GetNode(), 1.0f, kPopSeconds).SetEase(engine::Ease::OutElastic);

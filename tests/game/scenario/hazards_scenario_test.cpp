@@ -109,11 +109,14 @@ TEST_F(HazardScenario, TheAnchorPopsUpAtTheEdgeAndAFirstEndOnItSwingsTheArcherAc
     const float poolZ = lava->GetNode().Position().z;
     host->Step(4 * kFps);
     EXPECT_EQ(anchor.LocalScale(), glm::vec3(0.0f)) << "the anchor shows before the archer came";
+    engine::Collider* ring = lava->Anchor()->GetComponent<engine::Collider>();
+    EXPECT_FALSE(ring->Enabled()) << "a hidden anchor catches arrows";
 
     PlaceArcher(poolZ - 15.0f);
     ASSERT_TRUE(StepUntil([&] { return lava->IsArmed(); }, 2 * kFps)) << "never reached the edge";
     host->Step(kFps / 2 + 2);  // popped up with a wobble that has settled
     EXPECT_NEAR(anchor.LocalScale().x, kAnchorScale, 0.05f);
+    EXPECT_TRUE(ring->Enabled());
     const float anchorY = anchor.LocalPosition().y;
 
     ASSERT_TRUE(ShootAtObject(*lava->Anchor(), [&] { return RingOf(*lava); }));
