@@ -46,7 +46,9 @@ const engine::TypeInfo& EventAnswers::StaticType() {
 void EventAnswers::Start() {
     _mergedHandler = game::RopePair::PairMerged.Add(
         *this, [this](game::FlyLikesPanel::GenderMerge kind) { Merged(kind); });
-    _landedHandler = game::HeartMulitplayer::Landed.Add(*this, [this](int) {
+    _landedHandler = game::HeartMulitplayer::Landed.Add(*this, [this](int hearts) {
+        // A landing with nothing won gets no fanfare.
+        if (hearts <= 0) return;
         AudioController::PlaySound("Win", StreamGroup::FX);
         DuckMusic(1.8f);
     });

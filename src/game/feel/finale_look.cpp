@@ -154,7 +154,6 @@ void FinaleLook::PlaceMarker() {
 }
 
 void FinaleLook::ShowLanding(int hearts) {
-    (void)hearts;
     if (_landed) return;
     _landed = true;
     if (engine::ScreenText* hint = _tapHint.Get()) hint->GetGameObject().SetActive(false);
@@ -166,6 +165,8 @@ void FinaleLook::ShowLanding(int hearts) {
     for (game::HeartMulitplayer* tile : engine::FindObjectsOfType<game::HeartMulitplayer>())
         if (tile->IsLanded()) multiplier = tile->Multiplier();
 
+    // Nothing won, nothing to cheer: the finish panel says "+0" on its own.
+    if (hearts <= 0) return;
     if (engine::GameObject* player = _player.Get()) {
         const glm::vec3 at = player->GetNode().Position() + glm::vec3(0.0f, 0.3f, 0.0f);
         Burst(at, {{1.0f, 0.35f, 0.55f, 1.0f}, 36, 0.16f, 7.0f, 60.0f, 1.1f, 0.9f, 0.4f});

@@ -3,8 +3,9 @@
 // lower and a little to the side, so the tiles stay big under it), the haze pushed far
 // back so every tile keeps its colour, wind streaming past the archer, a ring on the tile
 // where it will come down, and a pulsing "TAP!" beside the taps counter while taps are
-// left. At the landing: a burst on the tile, the multiplier popping up big ("x23!") and
-// the landing jingle. It only looks at the flight; the flight itself is the archer's.
+// left. At a landing that wins hearts: a burst on the tile and the multiplier popping up
+// big ("x23!"); one that wins none is not cheered. It only looks at the flight; the flight itself
+// is the archer's.
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 

@@ -236,9 +236,11 @@ void CharacterBuilder::Build(CharacterLook& look) {
     look._rain = effects.rain;
     look._cloud = effects.cloud;
 
-    if (!root.GetComponent<engine::ContactShadow>()) {
-        if (auto* blob = root.AddComponent<engine::ContactShadow>()) blob->SetRadius(0.5f);
-    }
+    // The blob shadow lies on an object of its own, which the look keeps under the body:
+    // a ragdoll dragged away by a rope takes it along.
+    GameObject* shadow = Bone(root, "Shadow", {0, 0, 0});
+    if (auto* blob = shadow->AddComponent<engine::ContactShadow>()) blob->SetRadius(0.5f);
+    look._shadow = shadow;
 }
 
 }  // namespace look

@@ -1,5 +1,7 @@
 #include "game/look/character_look.h"
 
+#include <algorithm>
+
 #include "anim/animator.h"
 #include "anim/skeleton.h"
 #include "game/look/character_builder.h"
@@ -50,6 +52,7 @@ const engine::TypeInfo& CharacterLook::StaticType() {
             t.Field("_parts", &CharacterLook::_parts);
             t.Field("_rain", &CharacterLook::_rain);
             t.Field("_cloud", &CharacterLook::_cloud);
+            t.Field("_shadow", &CharacterLook::_shadow);
         });
 }
 
@@ -96,6 +99,22 @@ void CharacterLook::LateUpdate() {
     const engine::ParticleEffect* rain = _rain.Get();
     const bool sad = rain && rain->IsActiveAndEnabled() && rain->IsPlaying();
     if (sad != _shownSad) ShowSad(sad);
+    FollowBody();
+}
+
+void CharacterLook::FollowBody() {
+    engine::GameObject* shadow = _shadow.Get();
+    if (!shadow) return;
+    if (!_pelvis.IsAlive())
+        if (engine::Node* pelvis = GetNode().Find("spine")) _pelvis = &pelvis->Owner();
+    const engine::GameObject* pelvis = _pelvis.Get();
+    if (!pelvis) return;
+    // Under the pelvis, at the height the feet would have if it stood: a body lifted by the
+    // rope lifts its shadow too, which then fades, and one lying down keeps it dark.
+    const glm::vec3 body = pelvis->GetNode().Position();
+    const glm::vec3 root = GetNode().Position();
+    const float height = std::max(0.0f, body.y - root.y - kPelvisHeight);
+    shadow->GetNode().SetPosition({body.x, root.y + height, body.z});
 }
 
 void CharacterLook::ShowSad(bool sad) {

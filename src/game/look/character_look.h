@@ -4,7 +4,8 @@
 // in between) out of primitive shapes, dressed by kind: men in shirts and trousers with
 // short hair and broad shoulders, women in dresses with long hair, the archer in green
 // with wings and a bow. It also adds the skeleton, the animation state machine of the kind
-// (unless the object has one), a contact shadow, and the effects the game plays:
+// (unless the object has one), a contact shadow that follows the body (a ragdoll's too),
+// and the effects the game plays:
 //   "RainCloud"   a ParticleEffect raining from a cloud over the head; the character looks
 //                 sad (grey, the cloud shown) exactly while this effect plays
 //   "HappyEmoji", "AngryEmoji"  bursts over the head
@@ -57,6 +58,8 @@ class CharacterLook final : public engine::Behaviour {
     /// The rain cloud's effect, or null before the look is built.
     engine::ParticleEffect* Rain() const { return _rain.Get(); }
     const std::vector<LookPart>& Parts() const { return _parts; }
+    /// The object of the blob shadow, kept on the ground under the pelvis.
+    engine::GameObject* Shadow() const { return _shadow.Get(); }
 
     void Awake() override;
     void LateUpdate() override;
@@ -65,6 +68,10 @@ class CharacterLook final : public engine::Behaviour {
     friend struct CharacterBuilder;
     void Build();
     void ShowSad(bool sad);
+    void FollowBody();
+
+    /// Height of the pelvis bone over the feet when standing, in units.
+    static constexpr float kPelvisHeight = 0.95f;
 
     LookKind _kind = LookKind::Man;
     int _variant = 0;
@@ -77,6 +84,8 @@ class CharacterLook final : public engine::Behaviour {
     std::vector<LookPart> _parts;
     engine::Handle<engine::ParticleEffect> _rain;
     engine::Handle<engine::GameObject> _cloud;  // the puffs, shown while sad
+    engine::Handle<engine::GameObject> _shadow;
+    engine::Handle<engine::GameObject> _pelvis;
     bool _shownSad = false;
 };
 

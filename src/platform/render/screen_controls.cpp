@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "render/text_layout.h"
 #include "scene/world.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -74,8 +75,26 @@ void ScreenControlCollector::Collect(const Font* font, const SpriteAtlas& atlas,
                 out.AddRect(item.rect, color);
         } else if (const auto* text = dynamic_cast<const ScreenText*>(item.graphic)) {
             if (!font || text->Text().empty()) continue;
-            out.AddText(*font, text->Text(), text->FontSize() * item.textScale, item.rect,
-                        text->Alignment(), true, color);
+            float size = text->FontSize() * item.textScale;
+            if (text->ShrinkToFit()) {
+                _measure.clear();
+                const TextBlock block = LayoutText(*font, text->Text(), size, item.rect,
+                                                   text->Alignment(), false, _measure);
+                // What the glyphs cover, their soft edges included, not only their advances.
+                glm::vec2 low = block.bounds.min, high = block.bounds.max;
+                for (const TextQuad& q : _measure) {
+                    low = glm::min(low, q.min);
+                    high = glm::max(high, q.max);
+                }
+                const glm::vec2 room = item.rect.max - item.rect.min;
+                const glm::vec2 need = high - low;
+                float fit = 1.0f;
+                if (need.x > room.x && need.x > 0.0f) fit = room.x / need.x;
+                if (need.y * fit > room.y && need.y > 0.0f) fit = room.y / need.y;
+                size *= std::max(fit, 0.0f);
+            }
+            out.AddText(*font, text->Text(), size, item.rect, text->Alignment(),
+                        !text->ShrinkToFit(), color);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/overlay_batch.h"
+#include "render/text_layout.h"
 
 namespace engine {
 
@@ -30,6 +31,7 @@ class ScreenControlCollector {
     std::vector<Item> _items;
     std::vector<const class Canvas*> _canvases;
     std::vector<std::string> _warned;
+    std::vector<TextQuad> _measure;  // kept between frames: no allocation per text
     int _drawIndex = 0;
 };
 

@@ -12,6 +12,7 @@ const TypeInfo& ScreenText::StaticType() {
         t.Field("_text", &ScreenText::_text);
         t.Field("_fontSize", &ScreenText::_fontSize);
         t.Field("_alignment", &ScreenText::_alignment);
+        t.Field("_shrinkToFit", &ScreenText::_shrinkToFit);
     });
 }
 

@@ -20,11 +20,16 @@ class ScreenText final : public Graphic {
     void SetFontSize(float size);
     TextAlignment Alignment() const { return _alignment; }
     void SetAlignment(TextAlignment alignment) { _alignment = alignment; }
+    /// Drawn on one line, smaller than FontSize when that line would leave the rectangle,
+    /// so a long number keeps to its box instead of wrapping or running out of it.
+    bool ShrinkToFit() const { return _shrinkToFit; }
+    void SetShrinkToFit(bool on) { _shrinkToFit = on; }
 
   private:
     std::string _text;
     float _fontSize = 14.0f;
     TextAlignment _alignment = TextAlignment::UpperLeft;
+    bool _shrinkToFit = false;
 };
 
 }  // namespace engine

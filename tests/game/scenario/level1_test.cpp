@@ -14,6 +14,7 @@
 #include "game/aim/rope_pair.h"
 #include "game/level/finish_group.h"
 #include "game/level/hud.h"
+#include "game/look/character_look.h"
 #include "game/objects/target.h"
 #include "game/ui/fly_likes_panel.h"
 #include "scenario_fixture.h"
@@ -78,6 +79,41 @@ TEST_F(LevelScenario, TwoShotsAtAManAndAWomanMergeThemIntoTenHearts) {
     EXPECT_EQ(most, 1);
     EXPECT_NEAR(static_cast<double>(alive) / kFps, 1.5, 0.1);
     EXPECT_EQ(panel->ShowCount(), 0);  // still playing
+}
+
+// The rope drags the pinned man to the woman as a ragdoll: his blob shadow goes with his
+// body, never staying on the road where he stood.
+TEST_F(LevelScenario, ACharacterDraggedByTheRopeTakesItsShadowAlong) {
+    Start(1);
+    ASSERT_TRUE(StepUntil([&] { return aim->IsSpawned(); }, 5 * kFps));
+    engine::GameObject* man = Character("Man");
+    engine::GameObject* woman = Character("Woman");
+    ASSERT_TRUE(man && woman);
+    const auto* look = man->GetComponent<look::CharacterLook>();
+    ASSERT_NE(look, nullptr);
+    ASSERT_NE(look->Shadow(), nullptr);
+    engine::Node* pelvis = man->GetNode().Find("spine");
+    ASSERT_NE(pelvis, nullptr);
+    const glm::vec3 stood = pelvis->Position();
+
+    ASSERT_TRUE(ShootAt(*man));
+    ASSERT_TRUE(StepUntil([&] { return aim->LaunchNumber() == 1 && aim->CurrentRope(); }, kFps));
+    host->Step(kFps / 2);
+    ASSERT_TRUE(ShootAt(*woman));
+    bool merged = false;
+    Listen<game::FlyLikesPanel::GenderMerge> merge(
+        game::RopePair::PairMerged, [&](game::FlyLikesPanel::GenderMerge) { merged = true; });
+    float farthest = 0.0f;
+    for (int i = 0; i < 4 * kFps && !merged; ++i) {
+        host->Step(1);
+        const glm::vec3 body = pelvis->Position();
+        const glm::vec3 shadow = look->Shadow()->GetNode().Position();
+        ASSERT_LT(glm::length(glm::vec2(shadow.x - body.x, shadow.z - body.z)), 0.05f)
+            << "frame " << i << ": the shadow is not under the body";
+        farthest = std::max(farthest, glm::length(glm::vec2(body.x - stood.x, body.z - stood.z)));
+    }
+    EXPECT_TRUE(merged);
+    EXPECT_GT(farthest, 1.0f) << "the rope never dragged the man away";
 }
 
 TEST_F(LevelScenario, PastTheHandMadeLevelsTheGeneratedLevelIsPopulated) {
