@@ -7,6 +7,7 @@
 #include "physics/node_pose.h"
 #include "physics/physics_scene.h"
 #include "physics/rigid_body.h"
+#include "scene/game_object.h"
 #include "scene/node.h"
 
 namespace engine {
@@ -78,10 +79,21 @@ void RigidBody::ShiftPose(const glm::vec3& offset, const glm::quat& turn) {
     if (_record->belowEpoch != scene.Epoch()) {
         _record->belowEpoch = scene.Epoch();
         below.clear();
-        for (const auto& r : scene.Bodies())
-            if (r.get() != _record && r->component && r->inWorld &&
-                r->component->GetNode().IsChildOf(GetNode()))
-                below.push_back(r.get());
+        // Down its own branch of the tree: a handful of nodes, not every body of the scene.
+        thread_local std::vector<const Node*> open;
+        open.assign(1, &GetNode());
+        while (!open.empty()) {
+            const Node* n = open.back();
+            open.pop_back();
+            for (const Node* child : n->Children()) {
+                open.push_back(child);
+                for (const auto& c : child->Owner().Components()) {
+                    if (!c->IsAlive() || &c->Type() != &RigidBody::StaticType()) continue;
+                    const detail::BodyRecord* r = static_cast<const RigidBody&>(*c)._record;
+                    if (r && r->component && r->inWorld) below.push_back(r);
+                }
+            }
+        }
         std::sort(below.begin(), below.end(),
                   [](const detail::BodyRecord* x, const detail::BodyRecord* y) {
                       return x->depth < y->depth;

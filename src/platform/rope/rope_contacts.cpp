@@ -22,6 +22,9 @@ constexpr float kLeastShare = 0.2f;
 // Steps of the search for where a node's path meets a shape; a path that grazes a surface
 // closes in on it slowly and is taken as meeting it when the steps run out.
 constexpr int kSweepSteps = 12;
+// A segment whose ends moved less than this since its closest approach was worked out
+// keeps it, in m (squared): a rope at rest on something moves far less between passes.
+constexpr float kStillSq = 1e-5f * 1e-5f;
 
 bool Overlaps(const glm::vec3& lo, const glm::vec3& hi, const RopeShape& s) {
     return lo.x <= s.boundsMax.x && hi.x >= s.boundsMin.x && lo.y <= s.boundsMax.y &&
@@ -97,16 +100,17 @@ void FindContacts(RopeState& s, float radius) {
                 SegmentContact at;
                 if (!SweepNode(from, to, shape, radius, at) || at.distance < radius - kSkin)
                     continue;  // misses it, or was already inside (the segment's contact)
-                s.contacts.push_back({i, static_cast<float>(e), j, at.normal, at.surface, 0.0f,
-                                      true});
+                s.contacts.push_back(
+                    {i, static_cast<float>(e), j, at.normal, at.surface, 0.0f, true});
             }
         }
     }
 }
 
-float ResolveContacts(RopeState& s, BodyProxies& proxies, float radius, float friction, float h) {
+float ResolveContacts(RopeState& s, BodyProxies& proxies, float radius, float friction, float h,
+                      bool fresh) {
     float deepest = 0.0f;
-    for (const RopeContact& c : s.contacts) {
+    for (RopeContact& c : s.contacts) {
         const RopeShape& shape = s.shapes[static_cast<std::size_t>(c.shape)];
         BodyProxy* body = shape.proxy >= 0 ? &proxies[shape.proxy] : nullptr;
         const int i = c.segment;
@@ -115,10 +119,23 @@ float ResolveContacts(RopeState& s, BodyProxies& proxies, float radius, float fr
         // has gone past the middle, so that it comes back the way it came.
         float t = c.t, depth = 0.0f;
         glm::vec3 normal = c.normal;
-        const SegmentContact now =
-            c.atNode ? SegmentContact() : ClosestToShape(s.position[i], s.position[i + 1], shape);
-        if (!c.atNode) t = now.t, depth = radius - now.distance, normal = now.normal;
-        if (c.atNode || glm::dot(now.normal, c.normal) <= 0.0f) {
+        if (!c.atNode) {
+            const glm::vec3 &a = s.position[i], &b = s.position[i + 1];
+            if (fresh || glm::dot(a - c.nowFrom, a - c.nowFrom) > kStillSq ||
+                glm::dot(b - c.nowTo, b - c.nowTo) > kStillSq) {
+                const SegmentContact now = ClosestToShape(a, b, shape);
+                c.nowT = now.t;
+                c.nowNormal = now.normal;
+                c.nowSurface = now.surface;
+                c.nowFrom = a;
+                c.nowTo = b;
+            }
+            t = c.nowT;
+            normal = c.nowNormal;
+            const glm::vec3 at = s.position[i] + (s.position[i + 1] - s.position[i]) * t;
+            depth = radius - glm::dot(at - c.nowSurface, c.nowNormal);
+        }
+        if (c.atNode || glm::dot(c.nowNormal, c.normal) <= 0.0f) {
             const glm::vec3 point = s.position[i] + (s.position[i + 1] - s.position[i]) * t;
             normal = c.normal;
             depth = radius - glm::dot(point - c.surface, c.normal);

@@ -55,6 +55,13 @@ struct RopeContact {
     float startDepth = 0.0f;
     /// A node's contact (at t = 0 or 1), found along its path: held behind the plane.
     bool atNode = false;
+    /// The closest approach as last worked out, and where the segment's ends were then: a
+    /// pass that finds them (nearly) there pushes out of its plane instead of working it
+    /// out again.
+    float nowT = 0.0f;
+    glm::vec3 nowNormal{0.0f};
+    glm::vec3 nowSurface{0.0f};
+    glm::vec3 nowFrom{0.0f}, nowTo{0.0f};
 };
 
 struct RopeState {

@@ -219,8 +219,9 @@ void RopeSubstep(RopeState& s, const RopeBlueprint& blueprint, const StepSetting
         // shared node opposite ways, and one pass leaves the second one's push on top.
         float deepest = 0.0f;
         for (int pass = 0; pass < kContactPasses; ++pass)
-            deepest = std::max(
-                deepest, ResolveContacts(s, proxies, blueprint.radius, blueprint.friction, h));
+            deepest =
+                std::max(deepest, ResolveContacts(s, proxies, blueprint.radius, blueprint.friction,
+                                                  h, round == 0 && pass == 0));
         if (deepest <= settled) break;
     }
 
