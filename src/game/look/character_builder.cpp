@@ -29,16 +29,16 @@ struct Kit {
 engine::ParticleSettings Rain() {
     engine::ParticleSettings s;
     s.color = {0.45f, 0.68f, 1.0f, 0.95f};
-    s.startSize = 0.06f;
-    s.speed = 0.2f;
-    s.radius = 0.32f;
-    s.lifetime = 0.75f;
+    s.startSize = 0.07f;
+    s.speed = 0.5f;
+    s.radius = 0.5f;
+    s.lifetime = 0.8f;
     s.gravity = 1.0f;
     s.burstCount = 0;
-    s.rate = 28.0f;
+    s.rate = 45.0f;
     s.duration = 1.0f;
     s.loop = true;
-    s.maxParticles = 60;
+    s.maxParticles = 80;
     return s;
 }
 
@@ -156,6 +156,7 @@ void Arrow(Kit& k, GameObject& hand) {
 struct Effects {
     engine::ParticleEffect* rain = nullptr;
     GameObject* cloud = nullptr;
+    GameObject* warning = nullptr;
 };
 
 Effects AddEffects(GameObject& root) {
@@ -167,10 +168,24 @@ Effects AddEffects(GameObject& root) {
         out.rain = rain;
     }
     GameObject* puffs = Bone(*cloudObject, "Puffs", {0, 0, 0});
-    const glm::vec4 grey = Hex(0x8C93A6);
-    for (glm::vec4 p : {glm::vec4(0, 0.06f, 0, 0.42f), glm::vec4(-0.24f, 0, 0.02f, 0.3f),
-                        glm::vec4(0.25f, -0.01f, 0, 0.32f), glm::vec4(0.08f, 0.02f, 0.15f, 0.3f)})
+    // A dark storm cloud, wider than the head, that reads from far down the road.
+    const glm::vec4 grey = Hex(0x5E6478);
+    for (glm::vec4 p : {glm::vec4(0, 0.1f, 0, 0.62f), glm::vec4(-0.38f, 0, 0.03f, 0.46f),
+                        glm::vec4(0.4f, -0.01f, 0, 0.48f), glm::vec4(0.1f, 0.03f, 0.22f, 0.44f),
+                        glm::vec4(-0.12f, 0.02f, -0.2f, 0.42f)})
         Part(*puffs, S::Sphere, {p.w, p.w * 0.8f, p.w}, glm::vec3(p), grey)->SetCastsShadows(false);
+    // The warning mark over a sad character near the archer: a red badge with a "!".
+    GameObject* warning = Bone(root, "Warning", {0, 3.35f, 0});
+    Part(*warning, S::Sphere, {0.5f, 0.5f, 0.12f}, {0, 0, 0}, Hex(0xFF3030))->SetEmission(0.8f);
+    Part(*warning, S::Capsule, {0.08f, 0.22f, 0.05f}, {0, 0.05f, 0.06f}, Hex(0xFFFFFF))
+        ->SetEmission(1.0f);
+    Part(*warning, S::Sphere, {0.08f, 0.08f, 0.05f}, {0, -0.14f, 0.06f}, Hex(0xFFFFFF))
+        ->SetEmission(1.0f);
+    for (const auto& c : warning->Components())
+        if (&c->Type() == &engine::MeshRenderer::StaticType())
+            static_cast<engine::MeshRenderer*>(c.get())->SetCastsShadows(false);
+    warning->SetActive(false);
+    out.warning = warning;
     puffs->SetActive(false);
     out.cloud = puffs;
 
@@ -235,6 +250,7 @@ void CharacterBuilder::Build(CharacterLook& look) {
     const Effects effects = AddEffects(root);
     look._rain = effects.rain;
     look._cloud = effects.cloud;
+    look._warning = effects.warning;
 
     // The blob shadow lies on an object of its own, which the look keeps under the body:
     // a ragdoll dragged away by a rope takes it along.

@@ -1,13 +1,17 @@
 #include "game/look/character_look.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "anim/animator.h"
 #include "anim/skeleton.h"
+#include "camera/camera.h"
 #include "game/look/character_builder.h"
 #include "game/look/look_clips.h"
 #include "game/look/shape_kit.h"
+#include "loop/time.h"
 #include "scene/fields.h"
+#include "scene/world.h"
 
 namespace look {
 namespace {
@@ -53,6 +57,7 @@ const engine::TypeInfo& CharacterLook::StaticType() {
             t.Field("_rain", &CharacterLook::_rain);
             t.Field("_cloud", &CharacterLook::_cloud);
             t.Field("_shadow", &CharacterLook::_shadow);
+            t.Field("_warning", &CharacterLook::_warning);
         });
 }
 
@@ -100,6 +105,30 @@ void CharacterLook::LateUpdate() {
     const bool sad = rain && rain->IsActiveAndEnabled() && rain->IsPlaying();
     if (sad != _shownSad) ShowSad(sad);
     FollowBody();
+    ShowWarning();
+}
+
+void CharacterLook::ShowWarning() {
+    engine::GameObject* warning = _warning.Get();
+    if (!warning) return;
+    bool near = false;
+    if (_shownSad && _kind != LookKind::Archer) {
+        if (!_player.IsAlive())
+            if (engine::World* world = engine::World::CurrentOrNull())
+                _player = world->FindWithTag("Player");
+        if (const engine::GameObject* player = _player.Get())
+            near = glm::distance(player->GetNode().Position(), GetNode().Position()) <=
+                   kWarningDistance;
+    }
+    if (warning->ActiveSelf() != near) warning->SetActive(near);
+    if (!near) return;
+    // Turned to the camera and beating, so it reads from any side.
+    if (const engine::Camera* camera = engine::Camera::Main()) {
+        engine::Node& node = warning->GetNode();
+        node.LookAt(camera->GetNode().Position());
+    }
+    const float beat = 1.0f + 0.15f * std::sin(static_cast<float>(engine::Time::GameTime()) * 9.0f);
+    warning->GetNode().SetLocalScale(glm::vec3(beat));
 }
 
 void CharacterLook::FollowBody() {

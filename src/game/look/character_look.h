@@ -9,6 +9,7 @@
 //   "RainCloud"   a ParticleEffect raining from a cloud over the head; the character looks
 //                 sad (grey, the cloud shown) exactly while this effect plays
 //   "HappyEmoji", "AngryEmoji"  bursts over the head
+//   "Warning"     a red "!" badge over a sad character within 20 units of the archer
 // The archer's bow ("Bow", in the left hand) and nocked arrow ("Arrow", in the right) are
 // objects of their own, for the game to switch.
 //
@@ -58,6 +59,8 @@ class CharacterLook final : public engine::Behaviour {
     /// The rain cloud's effect, or null before the look is built.
     engine::ParticleEffect* Rain() const { return _rain.Get(); }
     const std::vector<LookPart>& Parts() const { return _parts; }
+    /// The warning badge over the head, or null before the look is built.
+    engine::GameObject* Warning() const { return _warning.Get(); }
     /// The object of the blob shadow, kept on the ground under the pelvis.
     engine::GameObject* Shadow() const { return _shadow.Get(); }
 
@@ -70,6 +73,10 @@ class CharacterLook final : public engine::Behaviour {
     void ShowSad(bool sad);
     void FollowBody();
 
+    void ShowWarning();
+
+    /// Distance to the archer within which a sad character shows its warning, in units.
+    static constexpr float kWarningDistance = 20.0f;
     /// Height of the pelvis bone over the feet when standing, in units.
     static constexpr float kPelvisHeight = 0.95f;
 
@@ -85,6 +92,8 @@ class CharacterLook final : public engine::Behaviour {
     engine::Handle<engine::ParticleEffect> _rain;
     engine::Handle<engine::GameObject> _cloud;  // the puffs, shown while sad
     engine::Handle<engine::GameObject> _shadow;
+    engine::Handle<engine::GameObject> _warning;  // shown while sad and near the archer
+    engine::Handle<engine::GameObject> _player;
     engine::Handle<engine::GameObject> _pelvis;
     bool _shownSad = false;
 };

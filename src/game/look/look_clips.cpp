@@ -318,7 +318,7 @@ const ClipDef kArcherClips[] = {
     {"walk", Walk, 0.8f, true},  {"aim", Aim, 1.6f, true},
     {"shot", Shot, 0.4f, false}, {"land", Land, 0.7f, false},
     {"fall", Fall, 1.0f, false}, {"ropeFly", RopeFly, 1.0f, true},
-    {"fly", Fly, 1.6f, true},   {"dance", ArcherDance, 1.0f, true},
+    {"fly", Fly, 1.6f, true},    {"dance", ArcherDance, 1.0f, true},
 };
 
 std::string ClipName(const char* owner, const char* clip) {

@@ -15,8 +15,9 @@ glm::vec4 Hex(unsigned rgb) {
 
 glm::vec4 Greyed(const glm::vec4& c) {
     const float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-    const float g = 0.18f + luma * 0.55f;
-    return {g * 0.96f, g * 0.97f, g * 1.04f, c.a};
+    // Blue-grey, darker than any happy colour: a sad character reads as one from afar.
+    const float g = 0.16f + luma * 0.5f;
+    return {g * 0.82f, g * 0.92f, g * 1.22f, c.a};
 }
 
 engine::GameObject* Bone(engine::GameObject& parent, const std::string& name, glm::vec3 local) {

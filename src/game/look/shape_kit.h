@@ -13,7 +13,7 @@ namespace look {
 
 /// Red, green, blue from 0xRRGGBB, alpha 1.
 glm::vec4 Hex(unsigned rgb);
-/// The same colour grey: its brightness kept, a little darker, a hint of blue.
+/// The same colour made blue-grey and darker: the look of a sad character.
 glm::vec4 Greyed(const glm::vec4& color);
 
 /// A new child object of `parent` at `local` position (units).

@@ -1,5 +1,6 @@
 #include "game/objects/archer_target.h"
 
+#include "audio/audio_controller.h"
 #include "base/log.h"
 #include "game/aim/character_aim.h"
 #include "game/aim/rope_pair.h"
@@ -61,6 +62,7 @@ void ArcherTarget::FirstObjectAttached(Target* obj) {
             _character = player->GetComponent<CharacterAim>();
     _isHit = true;
     RopePair::FakePairMerge();
+    Korvane::Audio::AudioController::PlaySound("PopupHit", Korvane::Audio::StreamGroup::FX);
     engine::Tween::RotateBy(board->GetNode(), {0.0f, 0.0f, -kUpDegrees}, kDownSeconds);
     if (CharacterAim* player = _character.Get()) player->RemoveCurrentRope();
     Unsubscribe();

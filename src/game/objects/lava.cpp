@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "audio/audio_controller.h"
 #include "base/log.h"
 #include "base/random.h"
 #include "game/aim/character_aim.h"
@@ -110,6 +111,7 @@ void Lava::Swing(CharacterAim& player) {
     }
     _ropeAttachedToTarget = true;
     player.ActivateRopeFly();
+    Korvane::Audio::AudioController::PlaySound("Swing", Korvane::Audio::StreamGroup::FX);
     if (_path.size() >= 2 && _path[0].IsAlive() && _path[1].IsAlive()) {
         const std::array<glm::vec3, 2> waypoints{_path[0].Get()->GetNode().Position(),
                                                  _path[1].Get()->GetNode().Position()};

@@ -108,8 +108,8 @@ TEST_F(LookTest, MenAndWomenDifferInShapeAndColour) {
     }
 }
 
-// The look is sad exactly while the rain plays, whoever starts it: grey all over with the
-// cloud shown; when the rain stops (or its object is switched off), colours come back.
+// The look is sad exactly while the rain plays, whoever starts it: blue-grey all over with
+// the cloud shown; when the rain stops (or its object is switched off), colours come back.
 TEST_F(LookTest, ASadCharacterIsGreyUnderARainCloudWhileTheRainPlays) {
     CharacterLook* l = Character(LookKind::Woman);
     engine::ParticleEffect* rain = l->Rain();
@@ -119,7 +119,8 @@ TEST_F(LookTest, ASadCharacterIsGreyUnderARainCloudWhileTheRainPlays) {
     auto grey = [&] {
         for (const look::LookPart& p : l->Parts()) {
             const glm::vec4 c = p.part->Color();
-            if (std::abs(c.r - c.g) > 0.06f || std::abs(c.g - c.b) > 0.1f) return false;
+            // Blue leads a little, no other hue shows, and nothing is bright.
+            if (!(c.b >= c.g && c.g >= c.r) || c.b - c.r > 0.25f || c.b > 0.75f) return false;
         }
         return true;
     };
