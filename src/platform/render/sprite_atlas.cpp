@@ -82,6 +82,26 @@ bool InGear(glm::vec2 p) {
     return r <= 0.68f || (r <= 0.96f && std::abs(f) <= halfWidth);
 }
 
+// Distance from p to the segment a-b.
+float ToSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+    const glm::vec2 ab = b - a;
+    const float t = glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+    return glm::length(p - (a + t * ab));
+}
+
+// A hand pointing up with its index finger, the others curled into the palm: the
+// gesture of a finger on the screen.
+bool InHand(glm::vec2 p) {
+    const bool palm = InRoundedRect((p - glm::vec2(0.08f, -0.42f)) / glm::vec2(0.46f, 0.42f), 0.5f);
+    const bool index = ToSegment(p, {-0.2f, -0.2f}, {-0.2f, 0.78f}) <= 0.15f;
+    const bool thumb = ToSegment(p, {-0.38f, -0.45f}, {-0.62f, -0.12f}) <= 0.13f;
+    bool knuckles = false;
+    for (int k = 0; k < 3; ++k)
+        knuckles = knuckles ||
+                   ToSegment(p, {0.07f + 0.17f * k, -0.2f}, {0.07f + 0.17f * k, 0.0f}) <= 0.11f;
+    return palm || index || thumb || knuckles;
+}
+
 Picture Face(bool happy) {
     const glm::vec3 skin = happy ? Rgb(0xFFD23F) : Rgb(0xFF7A3D);
     const glm::vec3 ink = Rgb(0x5A2E0E);
@@ -158,6 +178,7 @@ SpriteAtlas::SpriteAtlas() {
         {"Sprites/Gear", {InGear, white}, 0.0f},
         {"Sprites/Smile", Face(true), 0.0f},
         {"Sprites/Angry", Face(false), 0.0f},
+        {"Sprites/Hand", {InHand, white}, 0.0f},
     };
 
     int cell = 0;

@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "game/aim/character_aim.h"
 #include "game/aim/rope_pair.h"
+#include "game/feel/first_level_hint.h"
 #include "game/level/finish_group.h"
 #include "game/level/hud.h"
 #include "game/look/character_look.h"
@@ -114,6 +115,35 @@ TEST_F(LevelScenario, ACharacterDraggedByTheRopeTakesItsShadowAlong) {
     }
     EXPECT_TRUE(merged);
     EXPECT_GT(farthest, 1.0f) << "the rope never dragged the man away";
+}
+
+// A newcomer sees the hand until two shots have gone, and never again after that.
+TEST_F(LevelScenario, TheFirstLevelsHintGoesAfterTwoShotsForGood) {
+    Start(1);
+    ASSERT_TRUE(StepUntil([&] { return aim->IsSpawned(); }, 5 * kFps));
+    host->Step(2);
+    auto* hint = host->GetWorld().FindObjectsOfType<feel::FirstLevelHint>().at(0);
+    EXPECT_TRUE(hint->Showing());
+    engine::GameObject* man = Character("Man");
+    engine::GameObject* woman = Character("Woman");
+    ASSERT_TRUE(man && woman);
+    ASSERT_TRUE(ShootAt(*man));
+    EXPECT_FALSE(hint->Showing()) << "not over the aim";
+    ASSERT_TRUE(StepUntil([&] { return !aim->IsAiming(); }, 3 * kFps));
+    host->Step(1);
+    EXPECT_TRUE(hint->Showing()) << "one shot is not enough to have learnt it";
+    ASSERT_TRUE(ShootAt(*woman));
+    ASSERT_TRUE(StepUntil([&] { return !aim->IsAiming(); }, 3 * kFps));
+    host->Step(1);
+    EXPECT_FALSE(hint->Showing());
+    EXPECT_EQ(StorageModule::GetValue<int>(feel::FirstLevelHint::kLearntKey, 0), 1);
+
+    ASSERT_TRUE(host->LoadScene("Scenes/Level"));  // the first level again
+    ASSERT_TRUE(StepUntil(
+        [&] { return host->GetWorld().FindObjectsOfType<game::CharacterAim>().at(0)->IsSpawned(); },
+        5 * kFps));
+    host->Step(2);
+    EXPECT_FALSE(host->GetWorld().FindObjectsOfType<feel::FirstLevelHint>().at(0)->Showing());
 }
 
 TEST_F(LevelScenario, PastTheHandMadeLevelsTheGeneratedLevelIsPopulated) {
