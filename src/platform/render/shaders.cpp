@@ -66,19 +66,20 @@ float SunVisibility(vec3 n) {
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     float facing = clamp(dot(n, u_toSun), 0.0, 1.0);
     float bias = mix(0.0025, 0.0006, facing);
+    // Four taps at the disc's edge first: where they agree the pixel is wholly lit or
+    // wholly shaded (most pixels are), and the twelve turned taps would say the same.
+    vec2 reach = u_shadowTexel * u_shadowSoftness;
+    float probe = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec2 o = vec2(i == 0 ? 0.9 : (i == 1 ? -0.9 : 0.0), i == 2 ? 0.9 : (i == 3 ? -0.9 : 0.0));
+        probe += texture(u_shadowMap, vec3(c.xy + o * reach, c.z - bias));
+    }
+    if (probe == 0.0 || probe == 4.0) return probe * 0.25;
     float angle = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) * 6.2831;
     mat2 turn = mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
-    // Four taps first: where they agree the pixel is wholly lit or wholly shaded (most
-    // pixels are), and the other eight would only say the same.
     float lit = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        vec2 o = turn * kTaps[i * 3] * u_shadowTexel * u_shadowSoftness;
-        lit += texture(u_shadowMap, vec3(c.xy + o, c.z - bias));
-    }
-    if (lit == 0.0 || lit == 4.0) return lit * 0.25;
     for (int i = 0; i < 12; ++i) {
-        if (i % 3 == 0) continue;
-        vec2 o = turn * kTaps[i] * u_shadowTexel * u_shadowSoftness;
+        vec2 o = turn * kTaps[i] * reach;
         lit += texture(u_shadowMap, vec3(c.xy + o, c.z - bias));
     }
     return lit / 12.0;
