@@ -70,7 +70,12 @@ export async function launch() {
       await browser.close().catch(() => {});
       proc.kill();
       await new Promise((done) => (proc.exitCode !== null ? done() : proc.once("exit", done)));
-      rmSync(profile, { recursive: true, force: true });
+      // Its helper processes may still be writing their last files into the profile.
+      try {
+        rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      } catch (e) {
+        console.warn(`# the browser's profile ${profile} stays: ${e.message}`);
+      }
     },
   };
 }

@@ -4,7 +4,7 @@
 // Each test plays the real page from its file in headless chromium (SwiftShader's WebGL 2).
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { after, before, test } from "node:test";
@@ -119,8 +119,9 @@ test("the page opens from its file and draws the level", () =>
 
 test("a touch drag and release on a character pins a rope to it", () =>
   onPhone("touch", async (open) => {
-    // Four fixed frames per drawn frame: the level moves slowly enough to aim at.
-    const page = await open(pageUrl("?steps=4"));
+    // Two fixed frames per drawn frame: between the picture the aim is taken from and the
+    // release, the level moves little however fast the browser draws.
+    const page = await open(pageUrl("?steps=2"));
     const touch = await page.context().newCDPSession(page);
     const finger = (type, at) =>
       touch.send("Input.dispatchTouchEvent", { type, touchPoints: at ? [{ x: at[0], y: at[1], id: 1 }] : [] });
@@ -140,6 +141,7 @@ test("a touch drag and release on a character pins a rope to it", () =>
       const aimFrom = (await gameState(page)).frame;
       await waitForState(page, (s, from) => s.frame >= from + 28, 20000, "the aim camera", aimFrom);
       const seen = findCharacters(decodePng(await page.screenshot()), phone.deviceScaleFactor);
+      const seenAt = (await gameState(page)).frame;
       assert.ok(seen.length > 0, "no character on the screen");
       const target = seen[attempt % Math.min(2, seen.length)];
       const to = fingerFor(cameras, press, target.at);
@@ -151,9 +153,10 @@ test("a touch drag and release on a character pins a rope to it", () =>
       const released = (await gameState(page)).frame;
       // The arrow flies for 0.2 s before the rope pins.
       const state = await waitForState(page, (s, from) => s.frame >= from + 20, 20000, "the shot", released);
-      tries.push({ aimedAt: target, ropes: state.ropes });
+      tries.push({ aimedAt: target, seenAt, released, ropes: state.ropes });
       if (pinned(state)) {
-        console.log(`# pinned ${JSON.stringify(state.ropes)} on try ${attempt + 1}`);
+        console.log(`# pinned ${JSON.stringify(state.ropes)} on try ${attempt + 1}, released ` +
+          `${released - seenAt} frames after the picture it aimed by`);
         return;
       }
     }
