@@ -15,16 +15,9 @@
 
 int main(int argc, char** argv) {
     using namespace heartstring;
-    const ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "heartstring: %s\n%s", parsed.error.c_str(), Usage().c_str());
-        return 2;
-    }
-    const Options& o = parsed.options;
-    if (o.help) {
-        std::fputs(Usage().c_str(), stdout);
-        return 0;
-    }
+    Options o;
+    if (const std::optional<int> status = ReadCommandLine(argc, argv, "heartstring", o))
+        return *status;
     if (o.headless && o.screenshot) {
         std::fprintf(stderr,
                      "heartstring: --screenshot needs the window's frames: leave out "

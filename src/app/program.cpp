@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "app/bot.h"
 #include "base/log.h"
@@ -12,6 +13,20 @@
 #include "sound/sound_resources.h"
 
 namespace heartstring {
+
+std::optional<int> ReadCommandLine(int argc, char** argv, const char* program, Options& options) {
+    const ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n%s", program, parsed.error.c_str(), Usage().c_str());
+        return 2;
+    }
+    options = parsed.options;
+    if (options.help) {
+        std::fputs(Usage().c_str(), stdout);
+        return 0;
+    }
+    return std::nullopt;
+}
 
 bool ChooseSaveFolder(const Options& o, const std::string& fallback, HostSettings& settings,
                       std::string& error) {
@@ -101,8 +116,10 @@ std::unique_ptr<LateClips> ProvideGeneratedClips(bool later) {
         }
         engine::AudioClipPtr clip =
             engine::AudioClip::Create(name, clipgen::kRate, recipe.channels, recipe.make(), path);
-        if (clip) engine::SoundResources::Provide(path, std::move(clip));
-        else engine::Log::Error("heartstring: the clip " + path + " could not be made");
+        if (clip)
+            engine::SoundResources::Provide(path, std::move(clip));
+        else
+            engine::Log::Error("heartstring: the clip " + path + " could not be made");
     }
     return late;
 }

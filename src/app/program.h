@@ -4,6 +4,7 @@
 // memory.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,17 @@
 
 namespace heartstring {
 
+/// Reads the command line into `options`. A bad one is reported (with the usage) on
+/// stderr as `program`'s, --help prints the usage: then the answer is the status to exit
+/// with; empty when the program goes on.
+std::optional<int> ReadCommandLine(int argc, char** argv, const char* program, Options& options);
+
 /// Puts the save folder of `options` (--save-dir) into `settings`, or `fallback` when the
 /// option is absent (the platform's folder; a failure there is only logged, as the game
 /// still plays without keeping progress). False with `error` set when --save-dir cannot
 /// be used.
-bool ChooseSaveFolder(const Options& options, const std::string& fallback,
-                      HostSettings& settings, std::string& error);
+bool ChooseSaveFolder(const Options& options, const std::string& fallback, HostSettings& settings,
+                      std::string& error);
 
 /// Puts the scene of --scene into `settings` (the build's first scene without it). False
 /// with `error` set when no such scene exists.

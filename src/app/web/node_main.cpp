@@ -6,20 +6,14 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "base/log.h"
+#include "loop/application.h"
 #include "save/save_folder.h"
 
 int main(int argc, char** argv) {
     using namespace heartstring;
-    const ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "heartstring-node: %s\n%s", parsed.error.c_str(), Usage().c_str());
-        return 2;
-    }
-    const Options& o = parsed.options;
-    if (o.help) {
-        std::fputs(Usage().c_str(), stdout);
-        return 0;
-    }
+    Options o;
+    if (const std::optional<int> status = ReadCommandLine(argc, argv, "heartstring-node", o))
+        return *status;
     if (o.screenshot || o.recordAudio) {
         std::fprintf(stderr, "heartstring-node: only the headless game runs under node\n");
         return 2;
@@ -40,8 +34,16 @@ int main(int argc, char** argv) {
     }
     InstallBot(o);
     if (!host.LoadStartScene()) return 1;
-    for (long long n = 0; !o.frames || n < *o.frames; ++n) host.Step();
+    for (long long n = 0; !o.frames || n < *o.frames; ++n) {
+        host.Step();
+        if (engine::Application::QuitRequested()) break;
+    }
     host.Quit();
+    if (engine::Application::QuitRequested() && engine::Application::ExitCode() != 0) {
+        std::fprintf(stderr, "heartstring-node: stopped: %s\n",
+                     engine::Application::QuitReason().c_str());
+        return engine::Application::ExitCode();
+    }
     engine::Log::Info("heartstring-node: quit after " + std::to_string(host.Frame()) + " frames");
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "base/screen.h"
+#include "loop/application.h"
 #include "render/rope_lines.h"
 #include "rope/rope_system.h"
 #include "save/save_file.h"
@@ -17,6 +18,9 @@
 // by one more, so the newest save always reaches the database.
 EM_JS(void, heartstring_flush_save, (), {
     if (Module.heartstringFlushSave) Module.heartstringFlushSave();
+});
+EM_JS(void, heartstring_fatal, (const char* text), {
+    if (Module.onFatal) Module.onFatal(UTF8ToString(text));
 });
 EM_JS(void, heartstring_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
@@ -92,10 +96,8 @@ void WebHost::InstallEvents() {
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE,
                                     &WebHost::OnMouse);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, &WebHost::OnVisibility);
-    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE,
-                                  &WebHost::OnFocus);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE,
-                                 &WebHost::OnFocus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebHost::OnFocus);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebHost::OnFocus);
     emscripten_set_beforeunload_callback(this, &WebHost::OnBeforeUnload);
 }
 
@@ -255,7 +257,14 @@ void WebHost::Frame() {
     } else if (_afterFrame && _afterFrame()) {
         _afterFrame = {};
     }
-    if (_framesLeft && *_framesLeft <= 0) PageClosing();
+    if (engine::Application::QuitRequested()) {
+        // The game cannot go on (a level it cannot build): say so on the page.
+        PageClosing();
+        if (engine::Application::ExitCode() != 0)
+            heartstring_fatal(("The game stopped: " + engine::Application::QuitReason()).c_str());
+    } else if (_framesLeft && *_framesLeft <= 0) {
+        PageClosing();
+    }
 }
 
 void WebHost::Draw() {

@@ -4,8 +4,8 @@
 #include <emscripten.h>
 
 #include <charconv>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/options.h"
@@ -21,7 +21,7 @@ EM_JS(char*, heartstring_page_query, (), {
     return stringToNewUTF8(globalThis.location ? location.search : "");
 });
 // Shown on the page instead of the game.
-EM_JS(void, heartstring_fatal, (const char* text), {
+EM_JS(void, heartstring_start_failed, (const char* text), {
     if (Module.onFatal) Module.onFatal(UTF8ToString(text));
 });
 // clang-format on
@@ -65,9 +65,9 @@ int main() {
         const std::string& v = args[i + 1];
         const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), steps);
         if (ec != std::errc() || end != v.data() + v.size() || steps < 1 || steps > 600)
-            engine::Log::Error("heartstring: steps expects 1-600 frames per draw, got '" + v +
-                               "'");
-        else web.fixedFramesPerDraw = steps;
+            engine::Log::Error("heartstring: steps expects 1-600 frames per draw, got '" + v + "'");
+        else
+            web.fixedFramesPerDraw = steps;
         args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
         break;
     }
@@ -101,7 +101,7 @@ int main() {
     g_host = WebHost::Open(settings, web, error);
     if (!g_host) {
         engine::Log::Error("heartstring: " + error);
-        heartstring_fatal(("The game cannot start: " + error + ".").c_str());
+        heartstring_start_failed(("The game cannot start: " + error + ".").c_str());
         return 1;
     }
     if (!StoreStartLevel(o, error)) {

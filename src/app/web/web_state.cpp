@@ -19,8 +19,8 @@ std::string GameStateJson(HeadlessHost& host) {
     for (const game::Rope* rope : engine::FindObjectsOfType<game::Rope>()) {
         const engine::GameObject* first = rope->T1();
         const engine::GameObject* second = rope->T2();
-        ropes.push_back({{"first", first ? first->Name() : ""},
-                         {"second", second ? second->Name() : ""}});
+        ropes.push_back(
+            {{"first", first ? first->Name() : ""}, {"second", second ? second->Name() : ""}});
     }
     state["ropes"] = std::move(ropes);
     return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
