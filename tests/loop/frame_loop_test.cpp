@@ -139,6 +139,21 @@ TEST_F(FrameLoopTest, OneFrameRunsItsStagesInOrder) {
                              "PointerPoll", "Sound", "Render"}));
 }
 
+TEST(FrameLoop, TheNewestLiveLoopIsCurrentWhateverOrderLoopsGoIn) {
+    engine::World firstWorld, secondWorld;
+    auto first = std::make_unique<engine::FrameLoop>(firstWorld);
+    auto second = std::make_unique<engine::FrameLoop>(secondWorld);
+    EXPECT_EQ(engine::FrameLoop::Current(), second.get());
+    const engine::FrameLoop* gone = first.get();
+    first.reset();  // the older one goes first, as a test's last host does
+    EXPECT_FALSE(engine::FrameLoop::IsAlive(gone));
+    EXPECT_TRUE(engine::FrameLoop::IsAlive(second.get()));
+    EXPECT_EQ(engine::FrameLoop::Current(), second.get());
+    second.reset();
+    EXPECT_EQ(engine::FrameLoop::Current(), nullptr) << "never a loop that is gone";
+    EXPECT_FALSE(engine::FrameLoop::IsAlive(nullptr));
+}
+
 TEST(FrameLoop, FixedStepsFollowScaledGameTime) {
     struct Case {
         const char* what;

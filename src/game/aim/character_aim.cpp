@@ -45,14 +45,18 @@ engine::Node* CharacterAim::AimPoint() const {
 // The poll runs after every per-frame update of the frame, so that it sees where this
 // frame's updates left the aim point and its chest pose wins over the animation's.
 void CharacterAim::OnEnable() {
-    if (engine::FrameLoop* loop = engine::FrameLoop::Current(); loop && _pollSystem == 0)
+    if (engine::FrameLoop* loop = engine::FrameLoop::Current(); loop && _pollSystem == 0) {
         _pollSystem = loop->AddSystem(engine::FrameStage::PointerPoll, [this] { PollPointer(); });
+        _pollLoop = loop;
+    }
 }
 
 void CharacterAim::OnDisable() {
     if (_pollSystem == 0) return;
-    if (engine::FrameLoop* loop = engine::FrameLoop::Current()) loop->RemoveSystem(_pollSystem);
+    // From the loop it was added to: when that is gone first, so is the poll.
+    if (engine::FrameLoop::IsAlive(_pollLoop)) _pollLoop->RemoveSystem(_pollSystem);
     _pollSystem = 0;
+    _pollLoop = nullptr;
 }
 
 }  // namespace game

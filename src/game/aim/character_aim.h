@@ -14,6 +14,10 @@
 #include "physics/rigid_body.h"
 #include "rope/rope_collider.h"
 #include "scene/component.h"
+
+namespace engine {
+class FrameLoop;
+}
 #include "scene/object.h"
 #include "scene/resources.h"
 #include "scene/type_registry.h"
@@ -145,6 +149,7 @@ class CharacterAim final : public engine::Behaviour, public engine::PointerTarge
     double _watchStopped = -1;  // elapsed real seconds once stopped; negative while running
     float distance = 0.0f;
     int _pollSystem = 0;
+    engine::FrameLoop* _pollLoop = nullptr;  // the loop that runs the poll
 };
 
 }  // namespace game

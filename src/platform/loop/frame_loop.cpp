@@ -1,25 +1,38 @@
 #include "loop/frame_loop.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "loop/time.h"
 
 namespace engine {
 namespace {
-FrameLoop* g_current = nullptr;
+// The loops alive, newest last; the newest is the current one. A loop may die before a
+// newer one (a test's next host is made before the last one goes), so each leaves the list
+// from wherever it stands, and no loop keeps a pointer to an older one.
+std::vector<FrameLoop*>& Loops() {
+    static std::vector<FrameLoop*> loops;
+    return loops;
+}
 constexpr float kMaxFrame = 0.25f;
 }  // namespace
 
-FrameLoop::FrameLoop(World& world) : _world(world), _routines(world), _previous(g_current) {
-    g_current = this;
+FrameLoop::FrameLoop(World& world) : _world(world), _routines(world) {
+    Loops().push_back(this);
     Time::ResetClocks();
 }
 
 FrameLoop::~FrameLoop() {
-    if (g_current == this) g_current = _previous;
+    auto& loops = Loops();
+    loops.erase(std::remove(loops.begin(), loops.end(), this), loops.end());
 }
 
-FrameLoop* FrameLoop::Current() { return g_current; }
+FrameLoop* FrameLoop::Current() { return Loops().empty() ? nullptr : Loops().back(); }
+
+bool FrameLoop::IsAlive(const FrameLoop* loop) {
+    const auto& loops = Loops();
+    return loop && std::find(loops.begin(), loops.end(), loop) != loops.end();
+}
 
 int FrameLoop::AddSystem(FrameStage stage, std::function<void()> fn) {
     const int id = _nextSystemId++;

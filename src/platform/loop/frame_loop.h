@@ -43,6 +43,9 @@ public:
 
     /// The loop that is running, or null.
     static FrameLoop* Current();
+    /// Whether `loop` is a loop that still exists (one that a caller added a system to may
+    /// have gone first, as when a host is torn down before its world).
+    static bool IsAlive(const FrameLoop* loop);
 
     /// Adds a callback at a stage; callbacks of one stage run in the order added.
     /// Returns an id for RemoveSystem.
@@ -85,7 +88,6 @@ private:
     double _fixedAccumulator = 0;
     int _lastFixedSteps = 0;
     bool _cameraInFixed = false;
-    FrameLoop* _previous = nullptr;
 };
 
 }  // namespace engine
