@@ -8,9 +8,7 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "base/log.h"
-#include "loop/application.h"
 #include "save/save_folder.h"
-#include "sdk/storage_module.h"
 #include "sound/sdl_audio_device.h"
 
 int main(int argc, char** argv) {
@@ -67,25 +65,9 @@ int main(int argc, char** argv) {
         desktop->Run(o.frames);  // ends with the quit notice, also when the window closes
         if (o.screenshot && !desktop->Screenshot(*o.screenshot)) return 1;
     } else {
-        for (long long n = 0; !o.frames || n < *o.frames; ++n) {
-            host.Step();
-            if (engine::Application::QuitRequested()) break;
-        }
-        host.Quit();
+        RunHeadless(host, o.frames);
     }
-    int status = 0;
-    if (engine::Application::QuitRequested() && engine::Application::ExitCode() != 0) {
-        std::fprintf(stderr, "heartstring: stopped: %s\n",
-                     engine::Application::QuitReason().c_str());
-        status = engine::Application::ExitCode();
-    }
-    if (!LumetraSDK::StorageModule::LastSyncSucceeded()) {
-        // The file keeps what the last good sync wrote; say what that costs.
-        std::fprintf(stderr,
-                     "heartstring: the save could not be written at quit: progress since the "
-                     "last save is lost\n");
-        status = std::max(status, 1);
-    }
+    int status = QuitStatus("heartstring");
     if (o.recordAudio && !host.Sound().Device().Close()) {
         std::fprintf(stderr, "heartstring: --record-audio: %s is incomplete\n",
                      o.recordAudio->c_str());

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -7,9 +8,11 @@
 #include "base/log.h"
 #include "clipgen/clips.h"
 #include "input/pointer.h"
+#include "loop/application.h"
 #include "save/save_file.h"
 #include "save/save_folder.h"
 #include "sdk/global_constants.h"
+#include "sdk/storage_module.h"
 #include "sound/sound_resources.h"
 
 namespace heartstring {
@@ -26,6 +29,32 @@ std::optional<int> ReadCommandLine(int argc, char** argv, const char* program, O
         return 0;
     }
     return std::nullopt;
+}
+
+void RunHeadless(HeadlessHost& host, std::optional<long long> frames) {
+    for (long long n = 0; !frames || n < *frames; ++n) {
+        host.Step();
+        if (engine::Application::QuitRequested()) break;
+    }
+    host.Quit();
+}
+
+int QuitStatus(const char* program) {
+    int status = 0;
+    if (engine::Application::QuitRequested() && engine::Application::ExitCode() != 0) {
+        std::fprintf(stderr, "%s: stopped: %s\n", program,
+                     engine::Application::QuitReason().c_str());
+        status = engine::Application::ExitCode();
+    }
+    if (!LumetraSDK::StorageModule::LastSyncSucceeded()) {
+        // The file keeps what the last good sync wrote; say what that costs.
+        std::fprintf(stderr,
+                     "%s: the save could not be written at quit: progress since the last save "
+                     "is lost\n",
+                     program);
+        status = std::max(status, 1);
+    }
+    return status;
 }
 
 bool ChooseSaveFolder(const Options& o, const std::string& fallback, HostSettings& settings,

@@ -18,6 +18,14 @@ namespace heartstring {
 /// with; empty when the program goes on.
 std::optional<int> ReadCommandLine(int argc, char** argv, const char* program, Options& options);
 
+/// Runs the game headless for `frames` frames (or until it asks to stop), then sends the
+/// quit notice, which syncs the save.
+void RunHeadless(HeadlessHost& host, std::optional<long long> frames);
+
+/// The status to exit with once the game has quit: the game's own when it asked to stop
+/// with one, 1 when the last save failed; each reason is told on stderr as `program`'s.
+int QuitStatus(const char* program);
+
 /// Puts the save folder of `options` (--save-dir) into `settings`, or `fallback` when the
 /// option is absent (the platform's folder; a failure there is only logged, as the game
 /// still plays without keeping progress). False with `error` set when --save-dir cannot

@@ -6,7 +6,6 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "base/log.h"
-#include "loop/application.h"
 #include "save/save_folder.h"
 
 int main(int argc, char** argv) {
@@ -34,16 +33,8 @@ int main(int argc, char** argv) {
     }
     InstallBot(o);
     if (!host.LoadStartScene()) return 1;
-    for (long long n = 0; !o.frames || n < *o.frames; ++n) {
-        host.Step();
-        if (engine::Application::QuitRequested()) break;
-    }
-    host.Quit();
-    if (engine::Application::QuitRequested() && engine::Application::ExitCode() != 0) {
-        std::fprintf(stderr, "heartstring-node: stopped: %s\n",
-                     engine::Application::QuitReason().c_str());
-        return engine::Application::ExitCode();
-    }
+    RunHeadless(host, o.frames);
+    const int status = QuitStatus("heartstring-node");
     engine::Log::Info("heartstring-node: quit after " + std::to_string(host.Frame()) + " frames");
-    return 0;
+    return status;
 }

@@ -216,6 +216,10 @@ void WebHost::FlushSave(bool force) {
     heartstring_flush_save();
 }
 
+void WebHost::ShowFatal(const std::string& text) {
+    heartstring_fatal(text.c_str());
+}
+
 void WebHost::Start(std::optional<long long> frames) {
     _framesLeft = frames;
     _lastMs = emscripten_get_now();
@@ -261,7 +265,7 @@ void WebHost::Frame() {
         // The game cannot go on (a level it cannot build): say so on the page.
         PageClosing();
         if (engine::Application::ExitCode() != 0)
-            heartstring_fatal(("The game stopped: " + engine::Application::QuitReason()).c_str());
+            ShowFatal("The game stopped: " + engine::Application::QuitReason());
     } else if (_framesLeft && *_framesLeft <= 0) {
         PageClosing();
     }

@@ -47,6 +47,8 @@ class WebHost {
     void Start(std::optional<long long> frames);
 
     HeadlessHost& Game() { return *_game; }
+    /// Shows `text` on the page in place of the game (it cannot start, or it stopped).
+    static void ShowFatal(const std::string& text);
     /// Work done after each frame until it answers true (the clips made after the first
     /// frame); it should keep to a few milliseconds a call.
     void AfterEachFrame(std::function<bool()> work) { _afterFrame = std::move(work); }

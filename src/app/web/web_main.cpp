@@ -20,10 +20,6 @@
 EM_JS(char*, heartstring_page_query, (), {
     return stringToNewUTF8(globalThis.location ? location.search : "");
 });
-// Shown on the page instead of the game.
-EM_JS(void, heartstring_start_failed, (const char* text), {
-    if (Module.onFatal) Module.onFatal(UTF8ToString(text));
-});
 // clang-format on
 
 namespace {
@@ -101,7 +97,7 @@ int main() {
     g_host = WebHost::Open(settings, web, error);
     if (!g_host) {
         engine::Log::Error("heartstring: " + error);
-        heartstring_start_failed(("The game cannot start: " + error + ".").c_str());
+        WebHost::ShowFatal("The game cannot start: " + error + ".");
         return 1;
     }
     if (!StoreStartLevel(o, error)) {
