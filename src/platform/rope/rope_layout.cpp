@@ -60,6 +60,7 @@ void BuildRope(RopeState& s, const RopeBlueprint& blueprint, const glm::vec3& fi
     const int cursor = std::clamp(
         static_cast<int>(std::floor(std::clamp(source, 0.0f, 1.0f) * segments)), 0, segments - 1);
     s.rest[static_cast<std::size_t>(cursor)] = remainder;
+    s.SumRestLength();
     s.cursor = cursor;
     s.cursorSide = source < 0.5f ? 0 : 1;
 
@@ -100,6 +101,7 @@ void BuildRope(RopeState& s, const RopeBlueprint& blueprint, const glm::vec3& fi
     s.targetLength = length;
     s.lengthPerSubstep = 0.0f;
     s.contacts.clear();
+    s.surveyed = false;
     // Laid out afresh: nothing is known yet of how the rope stretches.
     s.substeps = 0;
     s.stretchAtOne = 0.0f;

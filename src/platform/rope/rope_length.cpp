@@ -82,6 +82,7 @@ void ChangeRestLength(RopeState& s, float delta, float spacing, float inverseMas
         }
     }
     if (s.rest[s.cursor] < kLeast) s.rest[s.cursor] = kLeast;
+    s.SumRestLength();
 }
 
 }  // namespace engine::detail

@@ -4,10 +4,10 @@
 
 namespace engine::detail {
 
-float RopeState::RestLength() const {
+void RopeState::SumRestLength() {
     float sum = 0.0f;
     for (float r : rest) sum += r;
-    return sum;
+    restSum = sum;
 }
 
 float RopeState::Length() const {
@@ -23,26 +23,12 @@ void RopeState::Reserve(int nodes) {
     velocity.reserve(n);
     inverseMass.reserve(n);
     rest.reserve(n);
-    direction.reserve(n);
-    sweep.reserve(n);
-    rhs.reserve(n);
-    tension.reserve(n);
-    side.reserve(n);
-    lateralSweep.reserve(n);
-    tangentScale.reserve(n);
+    chain.reserve(n);
     contacts.reserve(6 * n);
 }
 
 void RopeState::SizeScratch() {
-    const auto m = static_cast<std::size_t>(Segments() > 0 ? Segments() : 0);
-    if (direction.size() == m && side.size() == position.size()) return;
-    direction.resize(m, glm::vec3(0, 1, 0));
-    sweep.resize(m);
-    rhs.resize(m);
-    tension.resize(m);
-    side.resize(position.size());
-    lateralSweep.resize(position.size());
-    tangentScale.resize(position.size());
+    if (chain.size() != position.size()) chain.resize(position.size());
 }
 
 }  // namespace engine::detail

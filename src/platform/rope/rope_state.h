@@ -64,6 +64,28 @@ struct RopeContact {
     glm::vec3 nowFrom{0.0f}, nowTo{0.0f};
 };
 
+/// The chain solver's scratch for node i and segment i (node i to i + 1), side by side so
+/// that a pass along the rope reads one run of memory.
+struct ChainRow {
+    float ux, uy, uz;  // the segment's unit direction
+    float tension;     // 1 / its length, then its tension over length
+    float sweep;       // its row of the forward sweep
+    float rhs;         // its right-hand side, then λ
+    float bend;        // the node's cosine between its segments
+    float lateral;     // the node's row of the sideways sweep
+    float sx, sy, sz;  // the node's sideways step
+    float spare;
+};
+
+/// Length along the particles, m, the box they sweep within a step at their speeds, and
+/// the fastest one's speed.
+struct RopeSurvey {
+    float length = 0.0f;
+    glm::vec3 lo{0.0f}, hi{0.0f};
+    float fastestSq = 0.0f;  // m²/s²
+    float seconds = 0.0f;    // the step it was found for
+};
+
 struct RopeState {
     // Per node.
     std::vector<glm::vec3> position;
@@ -72,12 +94,8 @@ struct RopeState {
     std::vector<float> inverseMass;
     // Per segment (node i to i + 1).
     std::vector<float> rest;
-    // Solver scratch, per segment.
-    std::vector<glm::vec3> direction;
-    std::vector<float> sweep, rhs, tension;
-    // Solver scratch, per node.
-    std::vector<glm::vec3> side;
-    std::vector<float> lateralSweep, tangentScale;
+    // Solver scratch, per node and the segment above it.
+    std::vector<ChainRow> chain;
 
     RopeEnd ends[2];
     std::vector<RopeShape> shapes;
@@ -97,9 +115,13 @@ struct RopeState {
     float extraLength = 0.0f;
     float extraAtStart = 0.0f;  // at the start of this step
     float extraNow = 0.0f;      // in this substep
-    /// Sum of the rest lengths, m, kept through the substeps of a step (RestLength adds
-    /// them up afresh).
+    /// Sum of the rest lengths, m, kept through the substeps of a step.
     float restNow = 0.0f;
+    /// What the next step needs to know of the rope as the last one left it (see
+    /// rope_step.cpp), found in the last substep's pass; false once the particles have
+    /// changed since.
+    RopeSurvey survey;
+    bool surveyed = false;
     /// Substeps of this step, chosen from what the rope needs (0 before its first step), and
     /// the stretch it would lately have shown with one (a share of its length).
     int substeps = 0;
@@ -109,15 +131,19 @@ struct RopeState {
     /// Longest rest length that the storage was sized for, m.
     float capacityLength = 0.0f;
     bool built = false;
+    float restSum = 0.0f;
 
     int Count() const { return static_cast<int>(position.size()); }
     int Segments() const { return Count() - 1; }
-    float RestLength() const;
+    /// Sum of the rest lengths, m, as last added up by SumRestLength.
+    float RestLength() const { return restSum; }
+    /// Adds the rest lengths up afresh: after every change to them.
+    void SumRestLength();
     /// Length along the particles, m.
     float Length() const;
     /// Room for `nodes` nodes without growing during a step.
     void Reserve(int nodes);
-    /// Sizes the per-segment scratch to the segments there are (within the room reserved).
+    /// Sizes the solver's scratch to the nodes there are (within the room reserved).
     void SizeScratch();
 };
 

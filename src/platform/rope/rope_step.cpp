@@ -11,6 +11,7 @@
 #include "physics/rigid_body.h"
 #include "rope/body_proxy.h"
 #include "rope/chain_solver.h"
+#include "rope/particle_passes.h"
 #include "rope/rope_blueprint.h"
 #include "rope/rope_body.h"
 #include "rope/rope_collider.h"
@@ -56,15 +57,10 @@ RigidBody* BodyAbove(const Node& node) {
 
 // What a step needs to know of the rope as the last one left it, in one pass: its length
 // along the particles, the box it sweeps within the step at its particles' speeds, and the
-// fastest particle's speed.
-struct Survey {
-    float length = 0.0f;
-    glm::vec3 lo{0.0f}, hi{0.0f};
-    float fastestSq = 0.0f;  // m²/s²
-};
-
-Survey SurveyRope(const RopeState& s, float seconds) {
-    Survey out;
+// fastest particle's speed. The last substep of a step finds it on its way (see
+// particle_passes.h); this is for a rope laid out since.
+RopeSurvey SurveyRope(const RopeState& s, float seconds) {
+    RopeSurvey out;
     const int n = s.Count();
     if (n == 0) return out;
     const glm::vec3* x = s.position.data();
@@ -86,6 +82,7 @@ Survey SurveyRope(const RopeState& s, float seconds) {
     out.lo = glm::vec3(lx, ly, lz);
     out.hi = glm::vec3(hx, hy, hz);
     out.fastestSq = fastest;
+    out.seconds = seconds;
     return out;
 }
 
@@ -147,7 +144,7 @@ bool Ignored(const Collider& c, const RopeState& s, const RopeBlueprint& bluepri
 
 void GatherShapes(RopeState& s, const RopeBlueprint& blueprint, float seconds,
                   BodyProxies& proxies, PhysicsWorld* physics, std::vector<Collider*>& found,
-                  const Survey& survey) {
+                  const RopeSurvey& survey) {
     s.shapes.clear();
     if (!physics || blueprint.collisionLayers == 0 || s.Count() == 0) return;
     glm::vec3 lo = survey.lo, hi = survey.hi;
@@ -231,7 +228,10 @@ void BeginRopeStep(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* c
 
     // Stretched beyond what a jolt explains: the stretch is granted, then taken in evenly
     // over the substeps.
-    const Survey survey = SurveyRope(s, settings.seconds);
+    const RopeSurvey survey = s.surveyed && s.survey.seconds == settings.seconds
+                                  ? s.survey
+                                  : SurveyRope(s, settings.seconds);
+    s.surveyed = false;
     const float rest = s.RestLength(), now = survey.length;
     const float most = blueprint.maxLengthSpeed * settings.seconds;
     const float expected = rest + s.extraLength;
@@ -273,14 +273,7 @@ void RopeSubstep(RopeState& s, const RopeBlueprint& blueprint, const StepSetting
     if (n < 2) return;
 
     // Predict: particles fall and slow down; the ends go where their attachments are now.
-    const float keep = std::exp(-blueprint.damping * h);
-    const glm::vec3 fall = settings.gravity * h;
-    for (int i = 0; i < n; ++i) {
-        s.previous[i] = s.position[i];
-        if (s.inverseMass[i] <= 0.0f) continue;
-        s.velocity[i] = (s.velocity[i] + fall) * keep;
-        s.position[i] += s.velocity[i] * h;
-    }
+    PredictParticles(s, settings.gravity * h, std::exp(-blueprint.damping * h), h);
     const float along = static_cast<float>(k + 1) / static_cast<float>(substeps);
     s.extraNow = s.extraAtStart + (s.extraLength - s.extraAtStart) * along;
     for (int e = 0; e < 2; ++e) {
@@ -323,18 +316,13 @@ void RopeSubstep(RopeState& s, const RopeBlueprint& blueprint, const StepSetting
         if (deepest <= settled) break;
     }
 
+    // Velocities from the moves; the step's last substep also surveys the rope for the next
+    // step and checks that its numbers still hold, in the same pass.
     const float perSecond = 1.0f / h;
-    if (k + 1 < substeps) {
-        for (int i = 0; i < n; ++i) s.velocity[i] = (s.position[i] - s.previous[i]) * perSecond;
-        return;
-    }
-    // The step's last substep: whether the numbers still hold, in the same pass.
-    glm::vec3 sum(0.0f);
-    for (int i = 0; i < n; ++i) {
-        s.velocity[i] = (s.position[i] - s.previous[i]) * perSecond;
-        sum += s.position[i] + s.velocity[i];
-    }
-    s.finite = std::isfinite(sum.x + sum.y + sum.z);
+    if (k + 1 < substeps)
+        MoveVelocities(s, perSecond);
+    else
+        s.finite = MoveVelocitiesAndSurvey(s, perSecond, settings.seconds);
 }
 
 bool RopeIsFinite(const RopeState& s) {
