@@ -334,5 +334,37 @@ TEST_F(ContactsTest, ThrowingHandlerIsLoggedAndOthersStillHear) {
     EXPECT_EQ(log.Count(engine::LogLevel::Exception, "boom"), 1);
 }
 
+// Notices go only to the types that handle them; a handler inherited from a base counts,
+// and one that joins the world while a touch lasts hears the rest of it.
+TEST_F(ContactsTest, OnlyHandlingTypesHearAndInheritedOrLateHandlersCount) {
+    Ground();
+    GameObject* crate = Object("Crate", {0, 0.5f, 0});
+    Box(crate, {1, 1, 1});
+    Body(crate, false);
+    struct Stays : engine::Behaviour {
+        void OnCollisionStay(const engine::Collision&) override { ++stays; }
+        int stays = 0;
+    };
+    struct StaysToo final : Stays {
+        static const engine::TypeInfo& StaticType() {
+            return engine::DefineType<StaysToo>("TestStaysToo");
+        }
+    };
+    struct Deaf final : engine::Behaviour {
+        static const engine::TypeInfo& StaticType() { return engine::DefineType<Deaf>("TestDeaf"); }
+    };
+    EXPECT_NE(StaysToo::StaticType().hooks & engine::kHookCollisionStay, 0u);
+    EXPECT_EQ(StaysToo::StaticType().hooks & engine::kHookCollisionEnter, 0u);
+    EXPECT_EQ(Deaf::StaticType().hooks, 0u);
+    crate->AddComponent<Deaf>();
+    Step(10);  // resting on the ground, heard by nobody
+    auto* late = crate->AddComponent<StaysToo>();
+    auto* rec = crate->AddComponent<Recorder>();
+    Step(10);
+    EXPECT_EQ(late->stays, 10);
+    EXPECT_EQ(rec->Count("stay"), 10);
+    EXPECT_EQ(rec->Count("enter"), 0);  // the touch began before it came
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -25,22 +25,33 @@ T* ResolveAs(World& world, ObjectId id) {
     return id.IsSet() ? static_cast<T*>(world.Resolve(id)) : nullptr;
 }
 
-// Calls `fn` for each live, enabled behaviour of `object` that existed when the notice
-// began; one that throws is logged and the others still hear the notice.
+// Whether a component of `object` is of a behaviour type with a handler for `hook` (most
+// touching pairs have none on either side: their notices cost no more than this look).
+bool Listens(const GameObject* object, std::uint32_t hook) {
+    if (!object) return false;
+    for (const auto& c : object->Components())
+        if (c->Type().hooks & hook) return true;
+    return false;
+}
+
+// Calls `fn` for each live, enabled behaviour of `object` with a handler for `hook` that
+// existed when the notice began; one that throws is logged and the others still hear the
+// notice.
 template <class F>
-void ToBehaviours(GameObject& object, const char* hook, F&& fn) {
+void ToBehaviours(GameObject& object, std::uint32_t hook, const char* name, F&& fn) {
+    if (!Listens(&object, hook)) return;
     if (!object.IsAlive() || !object.ActiveInHierarchy()) return;
     const auto& components = object.Components();
     const std::size_t count = components.size();
     for (std::size_t i = 0; i < count && i < components.size(); ++i) {
         Component* c = components[i].get();
-        if (!c->Type().isBehaviour || !c->IsActiveAndEnabled()) continue;
+        if (!(c->Type().hooks & hook) || !c->IsActiveAndEnabled()) continue;
         try {
             fn(static_cast<Behaviour&>(*c));
         } catch (const std::exception& e) {
-            Log::Exception(c->TypeName() + "." + hook + ": " + e.what(), {}, object.Path());
+            Log::Exception(c->TypeName() + "." + name + ": " + e.what(), {}, object.Path());
         } catch (...) {
-            Log::Exception(c->TypeName() + "." + hook + ": unknown error", {}, object.Path());
+            Log::Exception(c->TypeName() + "." + name + ": unknown error", {}, object.Path());
         }
         if (!object.IsAlive() || !object.ActiveInHierarchy()) return;
     }
@@ -123,6 +134,17 @@ void ContactTracker::Deliver(World& world) {
 void ContactTracker::Notify(World& world, const TouchingPair& pair, Phase phase) {
     // Each side hears about the other; a side whose collider is gone (destroyed in this
     // step, or by an earlier handler) is not reported and hears nothing.
+    const std::uint32_t hook =
+        pair.trigger
+            ? (phase == Phase::Enter  ? kHookTriggerEnter
+               : phase == Phase::Stay ? kHookTriggerStay
+                                      : kHookTriggerExit)
+            : (phase == Phase::Enter  ? kHookCollisionEnter
+               : phase == Phase::Stay ? kHookCollisionStay
+                                      : kHookCollisionExit);
+    // Most pairs go on touching step after step, and few types handle a lasting touch: a
+    // notice that no component of the world handles costs nothing more.
+    if (!world.AnyHas(hook)) return;
     for (int side = 0; side < 2; ++side) {
         auto* self = ResolveAs<Collider>(world, side == 0 ? pair.a : pair.b);
         auto* other = ResolveAs<Collider>(world, side == 0 ? pair.b : pair.a);
@@ -134,6 +156,7 @@ void ContactTracker::Notify(World& world, const TouchingPair& pair, Phase phase)
         GameObject* recipients[2] = {&self->GetGameObject(), nullptr};
         if (selfBody && &selfBody->GetGameObject() != recipients[0])
             recipients[1] = &selfBody->GetGameObject();
+        if (!Listens(recipients[0], hook) && !Listens(recipients[1], hook)) continue;
 
         if (pair.trigger) {
             for (GameObject* r : recipients) {
@@ -142,15 +165,15 @@ void ContactTracker::Notify(World& world, const TouchingPair& pair, Phase phase)
                 if (!o) return;
                 switch (phase) {
                     case Phase::Enter:
-                        ToBehaviours(*r, "OnTriggerEnter",
+                        ToBehaviours(*r, kHookTriggerEnter, "OnTriggerEnter",
                                      [&](Behaviour& b) { b.OnTriggerEnter(*o); });
                         break;
                     case Phase::Stay:
-                        ToBehaviours(*r, "OnTriggerStay",
+                        ToBehaviours(*r, kHookTriggerStay, "OnTriggerStay",
                                      [&](Behaviour& b) { b.OnTriggerStay(*o); });
                         break;
                     case Phase::Exit:
-                        ToBehaviours(*r, "OnTriggerExit",
+                        ToBehaviours(*r, kHookTriggerExit, "OnTriggerExit",
                                      [&](Behaviour& b) { b.OnTriggerExit(*o); });
                         break;
                 }
@@ -183,15 +206,15 @@ void ContactTracker::Notify(World& world, const TouchingPair& pair, Phase phase)
             c.contacts = contacts;
             switch (phase) {
                 case Phase::Enter:
-                    ToBehaviours(*r, "OnCollisionEnter",
+                    ToBehaviours(*r, kHookCollisionEnter, "OnCollisionEnter",
                                  [&](Behaviour& b) { b.OnCollisionEnter(c); });
                     break;
                 case Phase::Stay:
-                    ToBehaviours(*r, "OnCollisionStay",
+                    ToBehaviours(*r, kHookCollisionStay, "OnCollisionStay",
                                  [&](Behaviour& b) { b.OnCollisionStay(c); });
                     break;
                 case Phase::Exit:
-                    ToBehaviours(*r, "OnCollisionExit",
+                    ToBehaviours(*r, kHookCollisionExit, "OnCollisionExit",
                                  [&](Behaviour& b) { b.OnCollisionExit(c); });
                     break;
             }

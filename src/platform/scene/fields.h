@@ -409,6 +409,20 @@ const TypeInfo& DefineType(const char* name, Describe describe = nullptr) {
             if (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) t->hooks |= kHookUpdate;
             if (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>)
                 t->hooks |= kHookLateUpdate;
+            using CollisionHook = void (Behaviour::*)(const Collision&);
+            using TriggerHook = void (Behaviour::*)(Collider&);
+            if (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook>)
+                t->hooks |= kHookCollisionEnter;
+            if (!std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook>)
+                t->hooks |= kHookCollisionStay;
+            if (!std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>)
+                t->hooks |= kHookCollisionExit;
+            if (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook>)
+                t->hooks |= kHookTriggerEnter;
+            if (!std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook>)
+                t->hooks |= kHookTriggerStay;
+            if (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>)
+                t->hooks |= kHookTriggerExit;
         }
         TypeRegistry::Add(*t);
         return t;

@@ -37,11 +37,18 @@ public:
     virtual std::vector<std::string> Names() const = 0;
 };
 
-/// Which per-frame hooks a behaviour type overrides; the world only lists those.
+/// Which per-frame hooks a behaviour type overrides; the world only lists those, and the
+/// physics module only hands a contact notice to the objects that have a behaviour for it.
 enum HookBits : std::uint32_t {
     kHookFixedUpdate = 1u << 0,
     kHookUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
+    kHookCollisionEnter = 1u << 3,
+    kHookCollisionStay = 1u << 4,
+    kHookCollisionExit = 1u << 5,
+    kHookTriggerEnter = 1u << 6,
+    kHookTriggerStay = 1u << 7,
+    kHookTriggerExit = 1u << 8,
 };
 
 struct TypeInfo {

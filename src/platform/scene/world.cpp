@@ -1,6 +1,7 @@
 #include "scene/world.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 
 #include "base/log.h"
@@ -117,7 +118,17 @@ Component* World::NewComponent(GameObject& owner, const TypeInfo& type) {
     c->_type = &type;
     Register(c);
     owner._components.emplace_back(c);
+    CountHooks(type, 1);
     return c;
+}
+
+void World::CountHooks(const TypeInfo& type, int delta) {
+    for (std::uint32_t hooks = type.hooks; hooks; hooks &= hooks - 1)
+        _hookCounts[std::countr_zero(hooks)] += delta;
+}
+
+bool World::AnyHas(std::uint32_t bit) const {
+    return bit && _hookCounts[std::countr_zero(bit)] > 0;
 }
 
 void World::AttachRoot(GameObject* o) {
@@ -323,6 +334,7 @@ void World::FreeComponent(Component* c) {
     auto& comps = c->_gameObject->_components;
     auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == c; });
     Unregister(c);
+    CountHooks(*c->_type, -1);
     if (it != comps.end()) comps.erase(it);
 }
 
@@ -334,7 +346,10 @@ void World::FreeObject(GameObject* o) {
     } else {
         DetachRoot(o);
     }
-    for (auto& c : o->_components) Unregister(c.get());
+    for (auto& c : o->_components) {
+        Unregister(c.get());
+        CountHooks(*c->_type, -1);
+    }
     Unregister(o);
     delete o;
 }

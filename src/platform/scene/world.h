@@ -4,6 +4,7 @@
 //
 // One world is current at a time (the game has one; each test builds its own). Handles
 // resolve against the current world.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -110,6 +111,11 @@ public:
     void AddObserver(WorldObserver* observer);
     void RemoveObserver(WorldObserver* observer);
 
+    /// Whether any component of this world (stored ones included, until freed) is of a
+    /// type with the hook `bit` (a single HookBits value): when none is, no notice of that
+    /// kind can reach anyone.
+    bool AnyHas(std::uint32_t bit) const;
+
     /// Entry behind an id, or null when freed or destroyed.
     Object* Resolve(ObjectId id) const;
     /// Entry behind an id even when destroyed (until it is freed), or null.
@@ -164,8 +170,11 @@ private:
     void SortLists();
     void DispatchList(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), const char* name);
     void Compact();
+    void CountHooks(const TypeInfo& type, int delta);
 
     std::vector<Slot> _slots;
+    // Components per hook bit, by the bit's index.
+    std::array<int, 32> _hookCounts{};
     std::vector<std::uint32_t> _freeSlots;
     std::vector<GameObject*> _roots;
     std::vector<Behaviour*> _fixedList, _updateList, _lateList;
