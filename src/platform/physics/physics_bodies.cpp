@@ -131,13 +131,18 @@ void PhysicsScene::BuildBody(BodyRecord& b) {
 
     const btTransform t = ToBt(np.position, np.rotation) * b.com;
     b.motion.pose = t;
+    // Only a kinematic body needs the motion state: Bullet reads its target pose there. A
+    // moving body's pose is read straight from Bullet after the step, so Bullet is spared
+    // handing every one of them a pose it would work out again for nobody.
+    btMotionState* motion = kinematic ? &b.motion : nullptr;
     if (!b.body) {
-        btRigidBody::btRigidBodyConstructionInfo info(mass, &b.motion, shape, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, motion, shape, inertia);
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(static_cast<FilterTag*>(&b));
     } else {
         b.body->setCollisionShape(shape);
         b.body->setMassProps(mass, inertia);
+        b.body->setMotionState(motion);
     }
     int flags = b.body->getCollisionFlags();
     flags = kinematic ? (flags | btCollisionObject::CF_KINEMATIC_OBJECT)
