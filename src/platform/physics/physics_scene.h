@@ -239,6 +239,7 @@ class PhysicsScene {
     unsigned _epoch = 0;
     unsigned _syncPass = 0;  // SyncBodies calls so far
     unsigned _placing = 0;
+    unsigned _layerChangesSeen = ~0u;  // GameObject::LayerChanges() at the last look
 };
 
 }  // namespace engine::detail

@@ -85,7 +85,10 @@ void PhysicsScene::Step(float seconds) {
 }
 
 void PhysicsScene::PickUpLayers() {
-    // Objects do not announce a new layer; a changed one is filtered afresh.
+    // Objects do not say whose layer changed, only that one did; a changed one is filtered
+    // afresh.
+    if (GameObject::LayerChanges() == _layerChangesSeen) return;
+    _layerChangesSeen = GameObject::LayerChanges();
     for (auto& rec : _colliders) {
         ColliderRecord& c = *rec;
         if (!c.component) continue;

@@ -22,6 +22,7 @@ void GameObject::SetLayer(int layer) {
                    "' is outside 0..31");
         return;
     }
+    if (layer != _layer) ++s_layerChanges;
     _layer = layer;
 }
 

@@ -34,6 +34,9 @@ public:
     int Layer() const { return _layer; }
     /// Refuses values outside 0..31 with an error.
     void SetLayer(int layer);
+    /// Goes up whenever a live object's layer changes, so that the physics module looks for
+    /// new layers only then (an object being built takes its layer before its colliders join).
+    static unsigned LayerChanges() { return s_layerChanges; }
 
     bool ActiveSelf() const { return _activeSelf; }
     /// Active and every ancestor active (and not a template's stored copy).
@@ -89,6 +92,7 @@ private:
     T* FindInChildren(bool includeInactive) const;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
+    inline static unsigned s_layerChanges = 0;
     World* _world;
     std::string _name;
     std::string _tag = "Untagged";
