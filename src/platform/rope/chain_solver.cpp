@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include <glm/geometric.hpp>
 
 #include "rope/body_proxy.h"
@@ -27,8 +31,10 @@ constexpr float kDegenerate = 1e-12f;
 // A node where the rope folds back on itself this sharply (1 + the cosine between its
 // segments) has no tangent between them: its impulse is split along the segment above.
 constexpr float kFold = 5e-7f;
-// Rows of the forward sweep between rescalings of its minors.
+// Rows of the forward sweep between rescalings of its minors; the sideways sweep's only
+// grow, and are rescaled once past this.
 constexpr int kRescaleEvery = 16;
+constexpr float kSideLargest = 0x1p60f;
 
 // For a positive, normal x, the power of two that brings it into [1, 2): multiplying by it
 // is exact.
@@ -48,20 +54,107 @@ bool Immovable(const RopeEnd& end, const BodyProxies& proxies, float w) {
     return body.inverseMass <= 0.0f && body.inverseInertia == glm::mat3(0.0f);
 }
 
-// Segment d's unit direction u, length and 1 / length; a degenerate one keeps the u given.
-[[gnu::always_inline]] inline void Measure(float dx, float dy, float dz, float& ux, float& uy,
-                                           float& uz, float& length, float& inverse) {
-    const float dd = dx * dx + dy * dy + dz * dz;
-    if (dd > kDegenerate) {
-        inverse = 1.0f / std::sqrt(dd);
-        length = dd * inverse;
-        ux = dx * inverse;
-        uy = dy * inverse;
-        uz = dz * inverse;
-    } else {
-        length = std::sqrt(dd);
-        inverse = 1e6f;
+// Every segment measured: its unit direction, 1 / length and error against `scale` times
+// its rest length. Answers whether an error was rough and whether a segment was too short
+// to have a direction (its lanes then hold no direction yet).
+struct Measured {
+    bool rough = false, degenerate = false;
+};
+
+#if defined(__SSE__)
+// Four nodes as three lanes of four, [x0 y0 z0 x1] [y1 z1 x2 y2] [z2 x3 y3 z3], to their
+// x, y and z.
+inline void Transpose(__m128 a, __m128 b, __m128 c, __m128& xs, __m128& ys, __m128& zs) {
+    const __m128 u = _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 1, 0, 2));
+    xs = _mm_shuffle_ps(a, u, _MM_SHUFFLE(2, 0, 3, 0));
+    const __m128 p = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 0, 1));
+    const __m128 q = _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 2, 0, 3));
+    ys = _mm_shuffle_ps(p, q, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 r = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 1, 0, 2));
+    zs = _mm_shuffle_ps(r, c, _MM_SHUFFLE(3, 0, 2, 0));
+}
+
+inline __m128 Select(__m128 mask, __m128 yes, __m128 no) {
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+#endif
+
+Measured MeasureSegments(RopeState& s, float scale) {
+    const int m = s.Segments();
+    const float* x = &s.position.data()->x;
+    const float* rest = s.rest.data();
+    float* __restrict ux = s.dirX.data();
+    float* __restrict uy = s.dirY.data();
+    float* __restrict uz = s.dirZ.data();
+    float* __restrict inverse = s.tension.data();
+    float* __restrict error = s.error.data();
+    Measured out;
+    int i = 0;
+#if defined(__SSE__)
+    {
+        const __m128 shortest = _mm_set1_ps(kDegenerate), one = _mm_set1_ps(1.0f);
+        const __m128 none = _mm_set1_ps(1e6f), roughShare = _mm_set1_ps(kRoughError);
+        const __m128 scales = _mm_set1_ps(scale);
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        int rough = 0, whole = 0xF;
+        for (; i + 4 <= m; i += 4) {
+            const float* xi = x + 3 * i;
+            __m128 d[3];
+            for (int c = 0; c < 3; ++c)
+                d[c] = _mm_sub_ps(_mm_loadu_ps(xi + 3 + 4 * c), _mm_loadu_ps(xi + 4 * c));
+            __m128 dx, dy, dz;
+            Transpose(d[0], d[1], d[2], dx, dy, dz);
+            const __m128 dd =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+            const __m128 ok = _mm_cmpgt_ps(dd, shortest);
+            whole &= _mm_movemask_ps(ok);
+            const __m128 root = _mm_sqrt_ps(dd);
+            const __m128 inv = Select(ok, _mm_div_ps(one, root), none);
+            const __m128 length = Select(ok, _mm_mul_ps(dd, inv), root);
+            _mm_storeu_ps(ux + i, _mm_mul_ps(dx, inv));
+            _mm_storeu_ps(uy + i, _mm_mul_ps(dy, inv));
+            _mm_storeu_ps(uz + i, _mm_mul_ps(dz, inv));
+            _mm_storeu_ps(inverse + i, inv);
+            const __m128 target = _mm_mul_ps(_mm_loadu_ps(rest + i), scales);
+            const __m128 e = _mm_sub_ps(target, length);
+            _mm_storeu_ps(error + i, e);
+            rough |= _mm_movemask_ps(
+                _mm_cmpgt_ps(_mm_and_ps(e, magnitude), _mm_mul_ps(roughShare, target)));
+        }
+        out.rough = rough != 0;
+        out.degenerate = whole != 0xF;
     }
+#endif
+    for (; i < m; ++i) {
+        const float* xi = x + 3 * i;
+        const float dx = xi[3] - xi[0], dy = xi[4] - xi[1], dz = xi[5] - xi[2];
+        const float dd = (dx * dx + dy * dy) + dz * dz;
+        const bool ok = dd > kDegenerate;
+        const float root = std::sqrt(dd);
+        const float inv = ok ? 1.0f / root : 1e6f;
+        const float length = ok ? dd * inv : root;
+        ux[i] = dx * inv;
+        uy[i] = dy * inv;
+        uz[i] = dz * inv;
+        inverse[i] = inv;
+        const float target = rest[i] * scale;
+        const float e = target - length;
+        error[i] = e;
+        out.rough |= std::abs(e) > kRoughError * target;
+        out.degenerate |= !ok;
+    }
+    // A segment too short for a direction takes the one below it (the first one: up).
+    if (out.degenerate) {
+        for (i = 0; i < m; ++i) {
+            const float* xi = x + 3 * i;
+            const float dx = xi[3] - xi[0], dy = xi[4] - xi[1], dz = xi[5] - xi[2];
+            if ((dx * dx + dy * dy) + dz * dz > kDegenerate) continue;
+            ux[i] = i > 0 ? ux[i - 1] : 0.0f;
+            uy[i] = i > 0 ? uy[i - 1] : 1.0f;
+            uz[i] = i > 0 ? uz[i - 1] : 0.0f;
+        }
+    }
+    return out;
 }
 
 // Thomas' forward sweep, one row at a time.
@@ -77,13 +170,9 @@ struct Sweep {
     float q1 = 1.0f, q2 = 0.0f;  // the minors of the two rows before, scaled alike
     float a = 0.0f;              // k² up² of the row before
     float y = 0.0f, upBefore = 0.0f;
-    bool rough = false;
 
     // Row `row` with k diag, its coupling `up` to the next row, and its error.
-    [[gnu::always_inline]] void Eliminate(ChainRow& row, float kDiag, float up, float target,
-                                          float measured) {
-        const float error = target - measured;
-        rough |= std::abs(error) > kRoughError * target;
+    [[gnu::always_inline]] void Eliminate(ChainRow& row, float kDiag, float up, float error) {
         const float q = kDiag * q1 - a * q2;
         const float inv = (k * q1) / q;
         row.sweep = up * inv;
@@ -101,6 +190,94 @@ struct Sweep {
     }
 };
 
+// The sideways system's rows from the top down, the same way: the pivots
+// e_i = D_i − t_i² / e_{i+1} as ratios of minors Q_i = D_i Q_{i+1} − t_i² Q_{i+2}. The
+// row's numbers come scaled by k (every pivot is at least a particle's mass, which k brings
+// into [1, 2), so the minors never shrink), and 1 / e_i = k Q_{i+1} / Q_i takes it off again.
+struct SideSweep {
+    float q1 = 1.0f, q2 = 0.0f;
+    float sx = 0.0f, sy = 0.0f, sz = 0.0f;  // the side step of the node above
+
+    // A node's row: k times its mass plus its segments' tensions over length (below and
+    // above), k times those tensions, and k times its impulse across the rope.
+    [[gnu::always_inline]] void Eliminate(ChainRow& row, float kDiag, float ktBelow,
+                                          float ktAbove, float cx, float cy, float cz) {
+        const float q = kDiag * q1 - (ktAbove * ktAbove) * q2;
+        const float r = q1 / q;
+        row.lateral = -ktBelow * r;
+        const float carry = ktAbove * r;
+        sx = cx * r + carry * sx;
+        sy = cy * r + carry * sy;
+        sz = cz * r + carry * sz;
+        row.sx = sx;
+        row.sy = sy;
+        row.sz = sz;
+        q2 = q1;
+        q1 = q;
+        if (q1 > kSideLargest) {
+            const float f = InversePowerOfTwo(q1);
+            q1 *= f;
+            q2 *= f;
+        }
+    }
+};
+
+// One pass down the rope from node `from` to node 1: back substitution gives λ one segment
+// ahead of the node that needs it; the node's impulse is split, and its row of the
+// sideways system eliminated (with k: see SideSweep). `Folds`: whether any node between may
+// fold back on itself. `ktAbove` is k times the tension over length of the segment above.
+template <bool Folds, bool Sideways>
+void DownTheRope(RopeState& s, int from, float wFree, float k, float kMass, float& lambdaAbove,
+                 float& ktAbove, SideSweep& side) {
+    glm::vec3* __restrict x = s.position.data();
+    ChainRow* __restrict c = s.chain.data();
+    const float* __restrict ux = s.dirX.data();
+    const float* __restrict uy = s.dirY.data();
+    const float* __restrict uz = s.dirZ.data();
+    const float* __restrict inverse = s.tension.data();
+    float la = lambdaAbove, kta = ktAbove;
+    const float halfW = 0.5f * wFree, halfK = 0.5f * k;
+    for (int i = from; i >= 1; --i) {
+        ChainRow& below = c[i - 1];
+        const float lb = below.rhs - below.sweep * la;
+        below.rhs = lb;
+        const float ktb = (k * inverse[i - 1]) * std::max(-lb, 0.0f);
+        const float ax = ux[i], ay = uy[i], az = uz[i];
+        const float bx = ux[i - 1], by = uy[i - 1], bz = uz[i - 1];
+        float lx, ly, lz, cx, cy, cz;  // along the tangent (times the mass), and across it (k)
+        if (!Folds || 1.0f + c[i].bend >= kFold) {
+            const float al = halfW * (lb - la);
+            const float ac = halfK * (lb + la);
+            lx = (bx + ax) * al;
+            ly = (by + ay) * al;
+            lz = (bz + az) * al;
+            cx = (bx - ax) * ac;
+            cy = (by - ay) * ac;
+            cz = (bz - az) * ac;
+        } else {  // folded back on itself: along the segment above
+            const float qx = bx * lb - ax * la;
+            const float qy = by * lb - ay * la;
+            const float qz = bz * lb - az * la;
+            const float d = ax * qx + ay * qy + az * qz;
+            cx = k * (qx - ax * d);
+            cy = k * (qy - ay * d);
+            cz = k * (qz - az * d);
+            lx = wFree * (ax * d);
+            ly = wFree * (ay * d);
+            lz = wFree * (az * d);
+        }
+        glm::vec3& node = x[i];
+        node.x += lx;
+        node.y += ly;
+        node.z += lz;
+        if (Sideways) side.Eliminate(c[i], kMass + ktb + kta, ktb, kta, cx, cy, cz);
+        la = lb;
+        kta = ktb;
+    }
+    lambdaAbove = la;
+    ktAbove = kta;
+}
+
 }  // namespace
 
 bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
@@ -110,7 +287,11 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     glm::vec3* __restrict x = s.position.data();
     ChainRow* __restrict c = s.chain.data();
     const float* __restrict w = s.inverseMass.data();
-    const float* __restrict rest = s.rest.data();
+    const float* __restrict ux = s.dirX.data();
+    const float* __restrict uy = s.dirY.data();
+    const float* __restrict uz = s.dirZ.data();
+    float* __restrict tension = s.tension.data();  // 1 / length, then tension over length
+    const float* __restrict error = s.error.data();
 
     RopeEnd& first = s.ends[0];
     RopeEnd& last = s.ends[1];
@@ -121,15 +302,16 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
         const float gap = glm::distance(x[0], x[m]);
         if (gap > length * scale && length > 0.0f) scale = gap / length * (1.0f + kTautSlack);
     }
+    const Measured measured = MeasureSegments(s, scale);
 
     // The ends' inverse masses along their segments: a pinned body's depends on where and
     // which way it is pulled. A body is pushed at its pin, even while the end is still
     // closing a gap to it.
     const auto endMass = [&](const RopeEnd& end, int node, int segment) {
-        const ChainRow& r = c[segment];
-        return end.mode == EndMode::Body ? proxies[end.proxy].InverseMassAt(
-                                               x[node] - end.offset, glm::vec3(r.ux, r.uy, r.uz))
-                                         : w[node];
+        return end.mode == EndMode::Body
+                   ? proxies[end.proxy].InverseMassAt(
+                         x[node] - end.offset, glm::vec3(ux[segment], uy[segment], uz[segment]))
+                   : w[node];
     };
     // Every particle between the ends has the same mass.
     const float wFree = m > 1 ? w[1] : 0.0f;
@@ -138,41 +320,25 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     sweep.k = m > 1 ? InversePowerOfTwo(diagFree) : 1.0f;
     const float k = sweep.k;
 
-    // One pass up the rope: each segment is measured one ahead of the row that needs it, and
-    // its row of the system built and eliminated at once.
-    float ux = 0.0f, uy = 1.0f, uz = 0.0f, measured = 0.0f, inverse = 0.0f;
-    float px = x[1].x, py = x[1].y, pz = x[1].z;  // the top of the segment measured last
-    Measure(px - x[0].x, py - x[0].y, pz - x[0].z, ux, uy, uz, measured, inverse);
-    c[0].ux = ux;
-    c[0].uy = uy;
-    c[0].uz = uz;
-    c[0].tension = inverse;
-    // The rows up to the last one, between free particles but for the first end's.
+    // One pass up the rope, each row built (with the cosine at the node above it) and
+    // eliminated; the rows up to the last one are between free particles but for the
+    // first end's.
     const float kDiagFirst =
         k * ((endMass(first, 0, 0) + wFree) * (1.0f + kRegularisation) + compliance + 1e-20f);
     const float kDiagFree = k * diagFree;
+    bool folds = false;
+    float ax = ux[0], ay = uy[0], az = uz[0];
     for (int from = 0; from + 1 < m; from += kRescaleEvery) {
         const int to = std::min(from + kRescaleEvery, m - 1);
         for (int i = from; i < to; ++i) {
-            const glm::vec3 top = x[i + 2];
-            float vx = ux, vy = uy, vz = uz, nextMeasured, nextInverse;
-            Measure(top.x - px, top.y - py, top.z - pz, vx, vy, vz, nextMeasured, nextInverse);
-            px = top.x;
-            py = top.y;
-            pz = top.z;
-            ChainRow& next = c[i + 1];
-            next.ux = vx;
-            next.uy = vy;
-            next.uz = vz;
-            next.tension = nextInverse;
-            const float cosine = ux * vx + uy * vy + uz * vz;
-            next.bend = cosine;
-            sweep.Eliminate(c[i], i == 0 ? kDiagFirst : kDiagFree, -wFree * cosine,
-                            rest[i] * scale, measured);
-            ux = vx;
-            uy = vy;
-            uz = vz;
-            measured = nextMeasured;
+            const float bx = ux[i + 1], by = uy[i + 1], bz = uz[i + 1];
+            const float cosine = (ax * bx + ay * by) + az * bz;
+            c[i + 1].bend = cosine;
+            folds |= 1.0f + cosine < kFold;
+            sweep.Eliminate(c[i], i == 0 ? kDiagFirst : kDiagFree, -wFree * cosine, error[i]);
+            ax = bx;
+            ay = by;
+            az = bz;
         }
         sweep.Rescale();
     }
@@ -181,7 +347,7 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
         const float wb = endMass(last, m, m - 1);
         sweep.Eliminate(c[m - 1],
                         k * ((wa + wb) * (1.0f + kRegularisation) + compliance + 1e-20f), 0.0f,
-                        rest[m - 1] * scale, measured);
+                        error[m - 1]);
     }
 
     // Each node takes the impulses of its two segments (tension: λ < 0). Along the rope a
@@ -197,91 +363,41 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     // along its tangent a + b that is (a + b)(λ_below − λ_above) / 2 and across it
     // (a − b)(λ_below + λ_above) / 2, with no division.
     //
-    // One pass down the rope: back substitution gives λ one segment ahead of the node that
-    // needs it; the node's impulse is split, and its row of the sideways system (free
-    // nodes only) eliminated from the top down. Then one pass up solves it.
+    // One pass down the rope, eliminating the sideways system (free nodes only) from the top
+    // down, then one pass up solves it.
     const int lo = first.mode == EndMode::Loose ? 0 : 1;
     const int hi = last.mode == EndMode::Loose ? m : m - 1;
+    const bool sideways = hi >= lo;
     // Every node that moves freely is a particle of the same mass.
-    const float mass = hi >= lo ? 1.0f / w[lo] : 0.0f;
+    const float mass = sideways ? 1.0f / w[lo] : 0.0f;
+    SideSweep side;
+    const float ks = sideways ? InversePowerOfTwo(mass) : 1.0f;
+    const float kMass = ks * mass;
     float lambdaAbove = c[m - 1].rhs;
-    float tAbove = c[m - 1].tension * std::max(-lambdaAbove, 0.0f);
-    c[m - 1].tension = tAbove;
-    // The node above, once eliminated: 1 / its pivot and its side step (0 when not free).
-    float invAbove = 0.0f, sx = 0.0f, sy = 0.0f, sz = 0.0f;
-    float ax = c[m - 1].ux, ay = c[m - 1].uy, az = c[m - 1].uz;
-    const glm::vec3 pLast = glm::vec3(ax, ay, az) * lambdaAbove;
+    float tAbove = tension[m - 1] * std::max(-lambdaAbove, 0.0f);
+    tension[m - 1] = tAbove;
+    float ktAbove = ks * tAbove;
+    const glm::vec3 pLast = glm::vec3(ux[m - 1], uy[m - 1], uz[m - 1]) * lambdaAbove;
     // The last node, the nodes between the ends, then the first node.
     if (hi == m) {
         x[m] += w[m] * pLast;
-        invAbove = 1.0f / (mass + tAbove);
-        c[m].lateral = -tAbove * invAbove;
-        c[m].sx = c[m].sy = c[m].sz = 0.0f;
+        side.Eliminate(c[m], kMass + ktAbove, ktAbove, 0.0f, 0.0f, 0.0f, 0.0f);
     }
-    for (int i = m - 1; i >= 1; --i) {
-        ChainRow& below = c[i - 1];
-        const float lambdaBelow = below.rhs - below.sweep * lambdaAbove;
-        below.rhs = lambdaBelow;
-        const float tBelow = below.tension * std::max(-lambdaBelow, 0.0f);
-        below.tension = tBelow;
-        const float bx = below.ux, by = below.uy, bz = below.uz;
-        float lx, ly, lz, cx, cy, cz;  // along the tangent and across it
-        if (1.0f + c[i].bend >= kFold) {
-            const float al = 0.5f * (lambdaBelow - lambdaAbove);
-            const float ac = 0.5f * (lambdaBelow + lambdaAbove);
-            lx = (bx + ax) * al;
-            ly = (by + ay) * al;
-            lz = (bz + az) * al;
-            cx = (bx - ax) * ac;
-            cy = (by - ay) * ac;
-            cz = (bz - az) * ac;
-        } else {  // folded back on itself: along the segment above
-            const float qx = bx * lambdaBelow - ax * lambdaAbove;
-            const float qy = by * lambdaBelow - ay * lambdaAbove;
-            const float qz = bz * lambdaBelow - az * lambdaAbove;
-            const float d = ax * qx + ay * qy + az * qz;
-            lx = ax * d;
-            ly = ay * d;
-            lz = az * d;
-            cx = qx - lx;
-            cy = qy - ly;
-            cz = qz - lz;
-        }
-        glm::vec3& node = x[i];
-        node.x += wFree * lx;
-        node.y += wFree * ly;
-        node.z += wFree * lz;
-        // The node's row of the sideways system, the node above eliminated already.
-        const float inv = 1.0f / (mass + tBelow + tAbove - tAbove * tAbove * invAbove);
-        ChainRow& r = c[i];
-        r.lateral = -tBelow * inv;
-        sx = (cx + tAbove * sx) * inv;
-        sy = (cy + tAbove * sy) * inv;
-        sz = (cz + tAbove * sz) * inv;
-        r.sx = sx;
-        r.sy = sy;
-        r.sz = sz;
-        invAbove = inv;
-        lambdaAbove = lambdaBelow;
-        tAbove = tBelow;
-        ax = bx;
-        ay = by;
-        az = bz;
-    }
-    const glm::vec3 pFirst = -glm::vec3(ax, ay, az) * lambdaAbove;
+    if (!sideways)
+        DownTheRope<true, false>(s, m - 1, wFree, ks, kMass, lambdaAbove, ktAbove, side);
+    else if (folds)
+        DownTheRope<true, true>(s, m - 1, wFree, ks, kMass, lambdaAbove, ktAbove, side);
+    else
+        DownTheRope<false, true>(s, m - 1, wFree, ks, kMass, lambdaAbove, ktAbove, side);
+    if (m > 1) tension[0] *= std::max(-lambdaAbove, 0.0f);
+    const glm::vec3 pFirst = -glm::vec3(ux[0], uy[0], uz[0]) * lambdaAbove;
     if (lo == 0) {
         x[0] += w[0] * pFirst;
-        const float inv = 1.0f / (mass + tAbove - tAbove * tAbove * invAbove);
-        c[0].lateral = 0.0f;
-        c[0].sx = tAbove * sx * inv;
-        c[0].sy = tAbove * sy * inv;
-        c[0].sz = tAbove * sz * inv;
+        side.Eliminate(c[0], kMass + ktAbove, 0.0f, ktAbove, 0.0f, 0.0f, 0.0f);
     }
     glm::vec3 sideFirst(0.0f), sideLast(0.0f);
-    if (hi >= lo) {
-        sx = c[lo].sx;
-        sy = c[lo].sy;
-        sz = c[lo].sz;
+    if (sideways) {
+        float sx = c[lo].sx, sy = c[lo].sy, sz = c[lo].sz;
         sideFirst = glm::vec3(sx, sy, sz);
         x[lo] += sideFirst;
         for (int i = lo + 1; i <= hi; ++i) {
@@ -300,8 +416,8 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     // The ends: a pinned body takes its end's impulse, and the pull of the sideways step on
     // its neighbour, so that no momentum is lost at the pin.
     glm::vec3 p0 = pFirst, pn = pLast;
-    if (lo == 1 && hi >= 1) p0 += c[0].tension * sideFirst;
-    if (hi == m - 1 && hi >= lo) pn += c[m - 1].tension * sideLast;
+    if (lo == 1 && hi >= 1) p0 += tension[0] * sideFirst;
+    if (hi == m - 1 && hi >= lo) pn += tension[m - 1] * sideLast;
     if (first.mode == EndMode::Body) {
         BodyProxy& body = proxies[first.proxy];
         body.Push(x[0] - first.offset, p0, h);
@@ -312,7 +428,7 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
         body.Push(x[m] - last.offset, pn, h);
         x[m] = body.PointNow(last.pointAtEnd) + last.offset;
     }
-    return sweep.rough;
+    return measured.rough;
 }
 
 }  // namespace engine::detail

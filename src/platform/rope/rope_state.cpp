@@ -24,11 +24,15 @@ void RopeState::Reserve(int nodes) {
     inverseMass.reserve(n);
     rest.reserve(n);
     chain.reserve(n);
+    for (auto* v : {&dirX, &dirY, &dirZ, &tension, &error}) v->reserve(n);
     contacts.reserve(6 * n);
 }
 
 void RopeState::SizeScratch() {
-    if (chain.size() != position.size()) chain.resize(position.size());
+    if (chain.size() == position.size()) return;
+    chain.resize(position.size());
+    const std::size_t m = position.empty() ? 0 : position.size() - 1;
+    for (auto* v : {&dirX, &dirY, &dirZ, &tension, &error}) v->resize(m);
 }
 
 }  // namespace engine::detail

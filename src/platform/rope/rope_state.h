@@ -67,9 +67,7 @@ struct RopeContact {
 /// The chain solver's scratch for node i and segment i (node i to i + 1), side by side so
 /// that a pass along the rope reads one run of memory.
 struct ChainRow {
-    float ux, uy, uz;  // the segment's unit direction
-    float tension;     // 1 / its length, then its tension over length
-    float sweep;       // its row of the forward sweep
+    float sweep;       // the segment's row of the forward sweep
     float rhs;         // its right-hand side, then λ
     float bend;        // the node's cosine between its segments
     float lateral;     // the node's row of the sideways sweep
@@ -94,8 +92,11 @@ struct RopeState {
     std::vector<float> inverseMass;
     // Per segment (node i to i + 1).
     std::vector<float> rest;
-    // Solver scratch, per node and the segment above it.
+    // Solver scratch, per node and the segment above it; and per segment, one run each
+    // (measured four at a time): its unit direction, 1 / its length (then its tension over
+    // length) and its error.
     std::vector<ChainRow> chain;
+    std::vector<float> dirX, dirY, dirZ, tension, error;
 
     RopeEnd ends[2];
     std::vector<RopeShape> shapes;
