@@ -65,6 +65,39 @@ TEST(ViewCullTest, TheViewKeepsWhatShowsEvenInPartAndDropsTheRest) {
     for (const Case& c : cases) EXPECT_EQ(v.Touches({c.center, c.half}), c.kept) << c.what;
 }
 
+TEST(ViewCullTest, CastersStayWhereTheirShadowMayFallInTheView) {
+    // Looking along +z from 5 units up, 90 degrees wide; the sun shines down and toward +x
+    // at 45 degrees; the ground in view lies at height 0.
+    const glm::mat4 proj = glm::perspective(glm::radians(90.0f), 1.0f, 0.3f, 100.0f);
+    const glm::mat4 view = glm::lookAt(glm::vec3(0, 5, 0), glm::vec3(0, 5, 1), glm::vec3(0, 1, 0));
+    engine::ViewVolume v = engine::ViewVolume::FromViewProjection(proj * view);
+    v.LimitDistance({0, 5, 0}, 60.0f);
+    const glm::vec3 sun(1, -1, 0);
+    struct Case {
+        const char* what;
+        glm::vec3 at;
+        glm::vec3 sun;
+        bool kept;
+    } cases[] = {
+        {"in view", {0, 1, 10}, sun, true},
+        // 20 units up, left of the view: its shadow lands 20 units toward +x, in view.
+        {"left of the view, its shadow falls into it", {-25, 20, 10}, sun, true},
+        {"right of the view, its shadow falls away from it", {25, 20, 10}, sun, false},
+        {"behind the camera, its shadow falls behind too", {0, 3, -10}, sun, false},
+        {"behind the camera, the sun shining forward", {0, 10, -4}, {0, -1, 1}, true},
+        {"sun at the horizon: its shadow may reach anywhere", {25, 20, 10}, {1, 0, 0}, true},
+    };
+    std::vector<engine::MeshDraw> draws;
+    for (const Case& c : cases) draws.push_back(Draw(PrimitiveShape::Box, c.at, 0.0f));
+    for (std::uint32_t i = 0; i < draws.size(); ++i) {
+        std::vector<std::uint32_t> kept = {i};
+        engine::KeepShadowsInView(draws, v, cases[i].sun, 0.0f, kept);
+        EXPECT_EQ(kept.size() == 1, cases[i].kept) << cases[i].what;
+    }
+    // A box's own place in view is its sweep's start: it stays with no sweep at all.
+    EXPECT_TRUE(v.TouchesSwept({{0, 5, 10}, {1, 1, 1}}, glm::vec3(0.0f)));
+}
+
 TEST(MeshBatchTest, OpaqueMeshesComeNearestFirstInOneRunPerShapeDetailAndWinding) {
     const std::vector<engine::MeshDraw> draws = {
         Draw(PrimitiveShape::Box, {0, 0, 9}, 9.0f),

@@ -1,6 +1,8 @@
 #include "render/renderer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "base/log.h"
@@ -70,6 +72,22 @@ void SplitOff(const std::vector<MeshDraw>& draws, const ViewVolume& volume,
     kept.resize(inside);
 }
 
+/// The height of the lowest thing in view that takes shadows: the meshes `opaque` and
+/// `transparent` (indices into the scene's lists) and the ropes.
+float LowestReceiver(const SceneFrame& scene, const std::vector<std::uint32_t>& opaque,
+                     const std::vector<std::uint32_t>& transparent, const RopeLines& ropes) {
+    float lowest = std::numeric_limits<float>::infinity();
+    for (const std::uint32_t i : opaque)
+        lowest = std::min(lowest, scene.opaque[i].box.center.y - scene.opaque[i].box.half.y);
+    for (const std::uint32_t i : transparent)
+        lowest = std::min(lowest,
+                          scene.transparent[i].box.center.y - scene.transparent[i].box.half.y);
+    for (const RopeStrand& strand : ropes.Strands())
+        for (std::uint32_t k = 0; k < strand.count; ++k)
+            lowest = std::min(lowest, ropes.Points()[strand.first + k].y - strand.radius);
+    return lowest;
+}
+
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings) {
@@ -126,10 +144,10 @@ void Renderer::Render(glm::ivec2 pixels, unsigned int window) {
 
     int calls = 0;
     if (camera) {
-        const glm::mat4 view = camera->ViewMatrix();
-        l.viewProj = camera->ProjectionMatrix() * view;
+        const glm::mat4 cameraView = camera->ViewMatrix();
+        l.viewProj = camera->ProjectionMatrix() * cameraView;
         l.inverseViewProj = glm::inverse(l.viewProj);
-        l.mirroredView = glm::determinant(glm::mat3(view)) < 0.0f;
+        l.mirroredView = glm::determinant(glm::mat3(cameraView)) < 0.0f;
         l.focalPixels = static_cast<float>(pixels.y) * 0.5f /
                         std::tan(glm::radians(camera->FieldOfView()) * 0.5f);
         RopeDrawing::Collect(p.ropes);
@@ -142,8 +160,8 @@ void Renderer::Render(glm::ivec2 pixels, unsigned int window) {
             p.shadows.Fit(eye, camera->GetNode().Forward(), glm::radians(camera->FieldOfView()),
                           camera->Aspect(), p.settings.shadowDistance, l.sun.direction);
         const bool cull = p.settings.cull;
+        ViewVolume view = ViewVolume::FromViewProjection(l.viewProj);
         if (cull) {
-            ViewVolume view = ViewVolume::FromViewProjection(l.viewProj);
             view.LimitDistance(eye, std::max(l.environment.fogEnd, l.environment.fogStart));
             CullDraws(p.scene.opaque, view, false, p.opaque);
             CullDraws(p.scene.transparent, view, false, p.transparent);
@@ -156,6 +174,10 @@ void Renderer::Render(glm::ivec2 pixels, unsigned int window) {
         if (shadows && cull) {
             const ViewVolume sunView = ViewVolume::FromViewProjection(p.shadows.ViewProjection());
             CullDraws(p.scene.opaque, sunView, true, p.casters);
+            // A caster whose shadow falls on nothing in view changes nothing on the screen.
+            KeepShadowsInView(p.scene.opaque, view, l.sun.direction,
+                              LowestReceiver(p.scene, p.opaque, p.transparent, p.ropes),
+                              p.casters);
             SplitOff(p.scene.opaque, sunView, p.opaque, p.beyondShadows);
         } else if (shadows) {
             KeepAll(p.scene.opaque, true, p.casters);

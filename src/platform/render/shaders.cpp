@@ -169,7 +169,11 @@ void main() {
     vec3 dir = normalize(v_ray);
     float up = clamp(dir.y, 0.0, 1.0);
     vec3 color = mix(u_horizon, u_top, pow(up, 0.55));
-    float glow = pow(max(dot(dir, u_toSun), 0.0), 12.0);
+    // The glow's power of 12, multiplied out: cheaper than pow's log and exp.
+    float g = max(dot(dir, u_toSun), 0.0);
+    float g2 = g * g;
+    float g4 = g2 * g2;
+    float glow = g4 * g4 * g4;
     color += u_sunColor * glow * 0.25;
     o_color = vec4(color, 1.0);
 }

@@ -1,5 +1,6 @@
 #include "render/view_cull.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -34,13 +35,20 @@ void ViewVolume::LimitDistance(const glm::vec3& eye, float distance) {
 }
 
 bool ViewVolume::Touches(const WorldBox& b) const {
+    return TouchesSwept(b, glm::vec3(0.0f));
+}
+
+bool ViewVolume::TouchesSwept(const WorldBox& b, const glm::vec3& sweep) const {
     for (const glm::vec4& p : _planes) {
         const glm::vec3 n(p);
-        const float reach = glm::dot(glm::abs(n), b.half);
+        const float reach = glm::dot(glm::abs(n), b.half) + std::max(glm::dot(n, sweep), 0.0f);
         if (glm::dot(n, b.center) + p.w < -reach) return false;
     }
-    if (std::isfinite(_distance) && b.center.y + b.half.y < _eye.y) {
-        const glm::vec3 nearest = glm::clamp(_eye, b.center - b.half, b.center + b.half);
+    // The haze's reach, for the box around the whole sweep.
+    const glm::vec3 center = b.center + sweep * 0.5f;
+    const glm::vec3 half = b.half + glm::abs(sweep) * 0.5f;
+    if (std::isfinite(_distance) && center.y + half.y < _eye.y) {
+        const glm::vec3 nearest = glm::clamp(_eye, center - half, center + half);
         const glm::vec3 d = nearest - _eye;
         if (glm::dot(d, d) > _distance * _distance) return false;
     }
@@ -55,6 +63,21 @@ void CullDraws(const std::vector<MeshDraw>& draws, const ViewVolume& volume, boo
         if (castersOnly && !d.castShadows) continue;
         if (volume.Touches(d.box)) kept.push_back(static_cast<std::uint32_t>(i));
     }
+}
+
+void KeepShadowsInView(const std::vector<MeshDraw>& draws, const ViewVolume& view,
+                       const glm::vec3& direction, float lowest, std::vector<std::uint32_t>& kept) {
+    const float length = glm::length(direction);
+    if (!(length > 0.0f)) return;
+    const glm::vec3 down = direction / length;
+    if (down.y > -0.02f) return;  // shadows reach (nearly) forever
+    std::size_t inside = 0;
+    for (const std::uint32_t i : kept) {
+        const WorldBox& b = draws[i].box;
+        const float drop = std::max(b.center.y + b.half.y - lowest, 0.0f);
+        if (view.TouchesSwept(b, down * (drop / -down.y))) kept[inside++] = i;
+    }
+    kept.resize(inside);
 }
 
 }  // namespace engine

@@ -38,6 +38,9 @@ class ViewVolume {
     void LimitDistance(const glm::vec3& eye, float distance);
     /// Whether some of `box` may be inside.
     bool Touches(const WorldBox& box) const;
+    /// Whether some of what `box` covers on its way along `sweep` (the box moved by any
+    /// part of it) may be inside: where a caster's shadow may fall, swept along the sun.
+    bool TouchesSwept(const WorldBox& box, const glm::vec3& sweep) const;
 
   private:
     /// Inside where dot(plane.xyz, p) + plane.w >= 0.
@@ -50,5 +53,12 @@ class ViewVolume {
 /// `castersOnly`), in the order of `draws`.
 void CullDraws(const std::vector<MeshDraw>& draws, const ViewVolume& volume, bool castersOnly,
                std::vector<std::uint32_t>& kept);
+
+/// Keeps the casters of `kept` (indices into `draws`) whose shadow may fall on something in
+/// `view`: each caster's box swept along the sun's `direction` down to `lowest`, the
+/// height of the lowest thing in view that takes shadows. With the sun at the horizon or
+/// below, every caster stays.
+void KeepShadowsInView(const std::vector<MeshDraw>& draws, const ViewVolume& view,
+                       const glm::vec3& direction, float lowest, std::vector<std::uint32_t>& kept);
 
 }  // namespace engine
