@@ -119,6 +119,38 @@ TEST_F(CastsTest, RaycastDistanceLimitAndSwitchedOffColliders) {
     EXPECT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, hit));
 }
 
+// A static collider goes where its node goes, whichever node above it the game moves, and
+// stays put while nothing moves.
+TEST_F(CastsTest, StaticColliderFollowsItsNodeAndEveryNodeAbove) {
+    GameObject* base = Object("Base", {0, 0, 0});
+    GameObject* arm = Object("Arm", {0, 0, 5}, base);
+    GameObject* wall = Object("Wall", {0, 0, 5}, arm);
+    Box(wall, {2, 2, 1});
+    const auto wallAt = [&](float z) {
+        SCOPED_TRACE(z);
+        engine::RaycastHit hit;
+        ASSERT_TRUE(physics->Raycast({0, 0, -20}, {0, 0, 1}, hit));
+        EXPECT_EQ(hit.GetGameObject(), wall);
+        EXPECT_NEAR(hit.point.z, z - 0.5f, 1e-4f);
+    };
+    Step();
+    wallAt(5);
+    Step(3);
+    wallAt(5);
+    base->GetNode().SetLocalPosition({0, 0, 2});
+    Step();
+    wallAt(7);
+    arm->GetNode().SetLocalPosition({0, 0, -1});
+    Step();
+    wallAt(1);
+    wall->GetNode().SetParent(&base->GetNode(), true);
+    Step();
+    wallAt(1);
+    base->GetNode().SetLocalEulerAngles({0, 180, 0});
+    Step();
+    wallAt(3);  // turned about the base at z = 2: from 1 m before it to 1 m behind
+}
+
 TEST_F(CastsTest, OverlapSphereListsEachTouchedColliderOnce) {
     GameObject* a = Object("A", {0, 0, 0});
     Box(a, {1, 1, 1});

@@ -2,7 +2,9 @@
 // z, then x, then y), checked against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "scene/fixture.h"
 #include "scene/node.h"
@@ -100,6 +102,42 @@ TEST_F(NodeTest, SetParentKeepsTheWorldPoseOrTheLocalOne) {
     ExpectNear(arm.Position(), {1, 0, 0});
     ExpectNear(arm.LossyScale(), {1, 3, 1});
     EXPECT_EQ(top.ChildCount(), 0);
+}
+
+// Every way of moving a node counts as a change of its world pose and of those below it,
+// and of nothing above or beside it; reading a pose changes nothing.
+TEST_F(NodeTest, ChangeTrackingSeesEveryMoveFromTheNodeUp) {
+    Node& other = Make("Other")->GetNode();
+    struct Move {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Move> moves = {
+        {"local position", [&] { arm.SetLocalPosition({0, 1, 0}); }},
+        {"local rotation", [&] { arm.SetLocalRotation(EulerToQuat({0, 0, 10})); }},
+        {"local euler angles", [&] { arm.SetLocalEulerAngles({0, 0, 20}); }},
+        {"local scale", [&] { arm.SetLocalScale({1, 1, 1}); }},
+        {"world position", [&] { arm.SetPosition({5, 5, 5}); }},
+        {"world rotation", [&] { arm.SetRotation(EulerToQuat({0, 30, 0})); }},
+        {"look at", [&] { arm.LookAt({0, 0, 9}); }},
+        {"new parent", [&] { arm.SetParent(&other, true); }},
+        {"back under top", [&] { arm.SetParent(&top, false); }},
+    };
+    for (const Move& m : moves) {
+        const std::uint64_t before = Node::ChangeClock();
+        (void)hand.Position();
+        (void)arm.Rotation();
+        EXPECT_FALSE(hand.ChangedSince(before)) << m.what;
+        m.apply();
+        EXPECT_TRUE(arm.ChangedSince(before)) << m.what;
+        EXPECT_TRUE(hand.ChangedSince(before)) << m.what << " (the child)";
+        EXPECT_FALSE(top.ChangedSince(before)) << m.what << " (the parent)";
+    }
+    const std::uint64_t before = Node::ChangeClock();
+    other.SetLocalPosition({3, 3, 3});
+    EXPECT_FALSE(hand.ChangedSince(before));
+    top.SetLocalScale({1, 1, 1});
+    EXPECT_TRUE(hand.ChangedSince(before));
 }
 
 TEST(Euler, AnglesApplyZThenXThenY) {

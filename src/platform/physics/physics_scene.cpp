@@ -363,6 +363,7 @@ void PhysicsScene::AddStandalones() {
         const WorldPose pose = ComputeWorldPose(c.component->GetNode());
         c.frame = ToBt(pose.position + pose.rotation * (c.component->Center() * pose.scale),
                        pose.rotation);
+        c.poseClock = Node::ChangeClock();
         c.object->setWorldTransform(c.frame);
         c.object->setInterpolationWorldTransform(c.frame);
         _world->addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,

@@ -69,6 +69,8 @@ struct ColliderRecord final : FilterTag {
     int partIndex = -1;  // among the owner's parts
     float minSize = 0.0f;
     float volume = 0.0f;
+    /// Node::ChangeClock() when `frame` was last found to match the node (standalone).
+    std::uint64_t poseClock = 0;
     bool trigger = false;
     bool inWorld = false;
     bool shapeDirty = true;
@@ -115,6 +117,9 @@ struct BodyRecord final : FilterTag {
     glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 syncedScale{1.0f};
     unsigned syncedPass = 0;
+    /// Node::ChangeClock() when that pose was read: while its node and those above it stay
+    /// as they are, the pose is still the one a fresh walk would find.
+    std::uint64_t syncedClock = 0;
 };
 
 struct JointRecord {

@@ -119,6 +119,8 @@ void PhysicsScene::SyncStandalones() {
         ColliderRecord& c = *rec;
         if (!c.component || c.IsPart() || !c.inWorld) continue;
         const Node& node = c.component->GetNode();
+        // Most stand still, scenery and all: their frame was worked out from these nodes.
+        if (!node.ChangedSince(c.poseClock)) continue;
         if (const Node* parent = node.Parent(); parent && parent != lastParent) {
             lastParent = parent;
             parentPose = ComputeWorldPose(*parent);
@@ -131,6 +133,7 @@ void PhysicsScene::SyncStandalones() {
         }
         const btTransform t = ToBt(
             pose.position + pose.rotation * (c.component->Center() * pose.scale), pose.rotation);
+        c.poseClock = Node::ChangeClock();
         if (t.getOrigin() == c.frame.getOrigin() && t.getRotation() == c.frame.getRotation())
             continue;
         c.frame = t;
@@ -174,11 +177,16 @@ void PhysicsScene::SyncBodies(float seconds) {
         const glm::vec3 force = std::exchange(rb._force, glm::vec3(0.0f));
         // The parked take turns to look where their nodes went, spread over the steps.
         if (b.parked && b.kinematic && !sent && (_steps + turn) % kParkedFollowSteps != 0) continue;
-        const WorldPose np = ComputeWorldPose(rb.GetNode(), synced);
+        // A body asleep or standing still has its node where the last pass read it.
+        const Node& node = rb.GetNode();
+        const WorldPose np = node.ChangedSince(b.syncedClock)
+                                 ? ComputeWorldPose(node, synced)
+                                 : WorldPose{b.syncedPosition, b.syncedRotation, b.syncedScale};
         b.syncedPosition = np.position;
         b.syncedRotation = np.rotation;
         b.syncedScale = np.scale;
         b.syncedPass = pass;
+        b.syncedClock = Node::ChangeClock();
         if (np.scale != b.nodeScale) {
             b.dirty = true;  // rebuilt at the node's new pose and scale
             _structureDirty = true;

@@ -177,6 +177,7 @@ private:
             }
             if (!ok) return Fail(error, "'" + key + "': " + ctx.error, ObjectWhere(*o)), nullptr;
         }
+        o->_node.Touch();
         if (j.contains("components")) {
             const auto& comps = j["components"];
             if (!comps.is_array())

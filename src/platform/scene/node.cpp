@@ -47,21 +47,29 @@ glm::vec3 QuatToEuler(const glm::quat& q) {
     return {Wrap360(d.x), Wrap360(d.y), Wrap360(d.z)};
 }
 
-void Node::SetLocalRotation(const glm::quat& q) { _localRotation = glm::normalize(q); }
+void Node::SetLocalRotation(const glm::quat& q) {
+    _localRotation = glm::normalize(q);
+    Touch();
+}
 glm::vec3 Node::LocalEulerAngles() const { return QuatToEuler(_localRotation); }
-void Node::SetLocalEulerAngles(const glm::vec3& d) { _localRotation = EulerToQuat(d); }
+void Node::SetLocalEulerAngles(const glm::vec3& d) {
+    _localRotation = EulerToQuat(d);
+    Touch();
+}
 
 glm::vec3 Node::Position() const {
     return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
 }
 void Node::SetPosition(const glm::vec3& p) {
     _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+    Touch();
 }
 glm::quat Node::Rotation() const {
     return _parent ? _parent->Rotation() * _localRotation : _localRotation;
 }
 void Node::SetRotation(const glm::quat& q) {
     _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * q : q);
+    Touch();
 }
 glm::vec3 Node::EulerAngles() const { return QuatToEuler(Rotation()); }
 void Node::SetEulerAngles(const glm::vec3& d) { SetRotation(EulerToQuat(d)); }
@@ -184,12 +192,14 @@ bool Node::SetParent(Node* parent, bool keepWorldPose) {
     _parent = parent;
     if (parent) parent->_children.push_back(this);
     else world.AttachRoot(&me);
+    Touch();
 
     if (keepWorldPose) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const glm::vec3 ps = parent ? parent->LossyScale() : glm::vec3(1.0f);
         for (int i = 0; i < 3; ++i) _localScale[i] = ps[i] != 0 ? worldScale[i] / ps[i] : worldScale[i];
+        Touch();
     }
     world.OnObjectActiveChanged(me, wasActive);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The node of a scene object: its pose relative to its parent and its place in the
 // hierarchy. Angles are in degrees; Euler angles apply z, then x, then y.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -12,7 +13,7 @@ class GameObject;
 
 class Node {
 public:
-    explicit Node(GameObject& owner) : _owner(owner) {}
+    explicit Node(GameObject& owner) : _owner(owner) { Touch(); }
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
@@ -21,14 +22,20 @@ public:
     // Local pose, relative to the parent (world pose for a root).
     /// Position in the parent's space, in units.
     const glm::vec3& LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const glm::vec3& p) { _localPosition = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        _localPosition = p;
+        Touch();
+    }
     const glm::quat& LocalRotation() const { return _localRotation; }
     void SetLocalRotation(const glm::quat& q);
     /// Local rotation as Euler angles in degrees, each in [0, 360).
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
     const glm::vec3& LocalScale() const { return _localScale; }
-    void SetLocalScale(const glm::vec3& s) { _localScale = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        _localScale = s;
+        Touch();
+    }
 
     // World pose.
     /// Position in world space, in units.
@@ -76,15 +83,30 @@ public:
     /// A descendant by name, or by a path of names separated by '/' ("Arm/Hand").
     Node* Find(std::string_view path) const;
 
+    // Change tracking, for those who keep a world pose worked out from the nodes.
+    /// Goes up with every change of any node's local pose or parent.
+    static std::uint64_t ChangeClock() { return s_changeClock; }
+    /// Whether the world pose can differ from what it was when the change clock read
+    /// `clock`: false when neither this node nor an ancestor has been moved, turned,
+    /// rescaled or given another parent since.
+    bool ChangedSince(std::uint64_t clock) const {
+        for (const Node* n = this; n; n = n->_parent)
+            if (n->_changed > clock) return true;
+        return false;
+    }
+
 private:
     friend class World;
     friend class SceneLoader;
+    void Touch() { _changed = ++s_changeClock; }
+    inline static std::uint64_t s_changeClock = 0;
     GameObject& _owner;
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
     Node* _parent = nullptr;
     std::vector<Node*> _children;
+    std::uint64_t _changed = 0;  // the change clock at its last change
 };
 
 /// Rotation from Euler angles in degrees (z, then x, then y).

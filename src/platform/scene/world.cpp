@@ -579,6 +579,7 @@ std::vector<GameObject*> World::Clone(const std::vector<const GameObject*>& orig
             d->_node._parent = &dstParent->_node;
             dstParent->_node._children.push_back(&d->_node);
         }
+        d->_node.Touch();
         for (const auto& c : src._components) {
             if (c->_destroyed || !c->_type->create) continue;
             Component* dc = NewComponent(*d, *c->_type);
@@ -598,6 +599,7 @@ std::vector<GameObject*> World::Clone(const std::vector<const GameObject*>& orig
             root->_node._localPosition = n.Position();
             root->_node._localRotation = n.Rotation();
             root->_node._localScale = n.LossyScale();
+            root->_node.Touch();
         }
         roots.push_back(root);
     }
