@@ -168,20 +168,19 @@ Measured MeasureSegments(RopeState& s, float scale) {
 struct Sweep {
     float k;
     float q1 = 1.0f, q2 = 0.0f;  // the minors of the two rows before, scaled alike
-    float a = 0.0f;              // k² up² of the row before
-    float y = 0.0f, upBefore = 0.0f;
+    float y = 0.0f;
 
-    // Row `row` with k diag, its coupling `up` to the next row, and its error.
-    [[gnu::always_inline]] void Eliminate(ChainRow& row, float kDiag, float up, float error) {
-        const float q = kDiag * q1 - a * q2;
+    // Row `row` with k diag, its coupling `up` to the next row, the row before's coupling
+    // and k² times its square, and the row's error.
+    [[gnu::always_inline]] void Eliminate(ChainRow& row, float kDiag, float up, float upBefore,
+                                          float aBefore, float error) {
+        const float q = kDiag * q1 - aBefore * q2;
         const float inv = (k * q1) / q;
         row.sweep = up * inv;
         y = error * inv - (upBefore * inv) * y;
         row.rhs = y;
         q2 = q1;
         q1 = q;
-        upBefore = up;
-        a = (k * up) * (k * up);
     }
     void Rescale() {
         const float f = InversePowerOfTwo(q1);
@@ -189,6 +188,51 @@ struct Sweep {
         q2 *= f;
     }
 };
+
+// The cosine at each node between its segments, and the coupling of their rows,
+// −w cos (w the particles' inverse mass), with k² times its square. Answers whether the
+// rope folds back on itself anywhere.
+bool CoupleSegments(RopeState& s, float w, float k) {
+    const int pairs = s.Segments() - 1;
+    const float* __restrict ux = s.dirX.data();
+    const float* __restrict uy = s.dirY.data();
+    const float* __restrict uz = s.dirZ.data();
+    float* __restrict cosine = s.cosine.data();
+    float* __restrict coupling = s.coupling.data();
+    float* __restrict couplingSq = s.couplingSq.data();
+    bool folds = false;
+    int i = 0;
+#if defined(__SSE__)
+    {
+        const __m128 minusW = _mm_set1_ps(-w), ks = _mm_set1_ps(k);
+        const __m128 one = _mm_set1_ps(1.0f), fold = _mm_set1_ps(kFold);
+        int folded = 0;
+        for (; i + 4 <= pairs; i += 4) {
+            const __m128 c =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(ux + i), _mm_loadu_ps(ux + i + 1)),
+                                      _mm_mul_ps(_mm_loadu_ps(uy + i), _mm_loadu_ps(uy + i + 1))),
+                           _mm_mul_ps(_mm_loadu_ps(uz + i), _mm_loadu_ps(uz + i + 1)));
+            _mm_storeu_ps(cosine + i, c);
+            folded |= _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(one, c), fold));
+            const __m128 up = _mm_mul_ps(minusW, c);
+            _mm_storeu_ps(coupling + i, up);
+            const __m128 ku = _mm_mul_ps(ks, up);
+            _mm_storeu_ps(couplingSq + i, _mm_mul_ps(ku, ku));
+        }
+        folds = folded != 0;
+    }
+#endif
+    for (; i < pairs; ++i) {
+        const float c = (ux[i] * ux[i + 1] + uy[i] * uy[i + 1]) + uz[i] * uz[i + 1];
+        cosine[i] = c;
+        folds |= 1.0f + c < kFold;
+        const float up = -w * c;
+        coupling[i] = up;
+        const float ku = k * up;
+        couplingSq[i] = ku * ku;
+    }
+    return folds;
+}
 
 // The sideways system's rows from the top down, the same way: the pivots
 // e_i = D_i − t_i² / e_{i+1} as ratios of minors Q_i = D_i Q_{i+1} − t_i² Q_{i+2}. The
@@ -199,16 +243,17 @@ struct SideSweep {
     float sx = 0.0f, sy = 0.0f, sz = 0.0f;  // the side step of the node above
 
     // A node's row: k times its mass plus its segments' tensions over length (below and
-    // above), k times those tensions, and k times its impulse across the rope.
-    [[gnu::always_inline]] void Eliminate(ChainRow& row, float kDiag, float ktBelow,
-                                          float ktAbove, float cx, float cy, float cz) {
+    // above), k times those tensions, and k times its impulse across the rope (`scale`
+    // times c).
+    [[gnu::always_inline]] void Eliminate(ChainRow& row, float kDiag, float ktBelow, float ktAbove,
+                                          float scale, float cx, float cy, float cz) {
         const float q = kDiag * q1 - (ktAbove * ktAbove) * q2;
         const float r = q1 / q;
         row.lateral = -ktBelow * r;
-        const float carry = ktAbove * r;
-        sx = cx * r + carry * sx;
-        sy = cy * r + carry * sy;
-        sz = cz * r + carry * sz;
+        const float carry = ktAbove * r, push = scale * r;
+        sx = cx * push + carry * sx;
+        sy = cy * push + carry * sy;
+        sz = cz * push + carry * sz;
         row.sx = sx;
         row.sy = sy;
         row.sz = sz;
@@ -235,25 +280,28 @@ void DownTheRope(RopeState& s, int from, float wFree, float k, float kMass, floa
     const float* __restrict uy = s.dirY.data();
     const float* __restrict uz = s.dirZ.data();
     const float* __restrict inverse = s.tension.data();
+    const float* __restrict cosine = s.cosine.data();
     float la = lambdaAbove, kta = ktAbove;
-    const float halfW = 0.5f * wFree, halfK = 0.5f * k;
+    const float halfW = 0.5f * wFree, halfK = 0.5f * k, minusK = -k;
     for (int i = from; i >= 1; --i) {
         ChainRow& below = c[i - 1];
         const float lb = below.rhs - below.sweep * la;
         below.rhs = lb;
-        const float ktb = (k * inverse[i - 1]) * std::max(-lb, 0.0f);
+        // k times the tension over length: λ < 0 pulls.
+        const float ktb = (minusK * inverse[i - 1]) * std::min(lb, 0.0f);
         const float ax = ux[i], ay = uy[i], az = uz[i];
         const float bx = ux[i - 1], by = uy[i - 1], bz = uz[i - 1];
-        float lx, ly, lz, cx, cy, cz;  // along the tangent (times the mass), and across it (k)
-        if (!Folds || 1.0f + c[i].bend >= kFold) {
+        // Along the tangent, times the particle's inverse mass; across it, k times.
+        float lx, ly, lz, cx, cy, cz, across = 1.0f;
+        if (!Folds || 1.0f + cosine[i - 1] >= kFold) {
             const float al = halfW * (lb - la);
-            const float ac = halfK * (lb + la);
             lx = (bx + ax) * al;
             ly = (by + ay) * al;
             lz = (bz + az) * al;
-            cx = (bx - ax) * ac;
-            cy = (by - ay) * ac;
-            cz = (bz - az) * ac;
+            cx = bx - ax;
+            cy = by - ay;
+            cz = bz - az;
+            across = halfK * (lb + la);
         } else {  // folded back on itself: along the segment above
             const float qx = bx * lb - ax * la;
             const float qy = by * lb - ay * la;
@@ -270,7 +318,7 @@ void DownTheRope(RopeState& s, int from, float wFree, float k, float kMass, floa
         node.x += lx;
         node.y += ly;
         node.z += lz;
-        if (Sideways) side.Eliminate(c[i], kMass + ktb + kta, ktb, kta, cx, cy, cz);
+        if (Sideways) side.Eliminate(c[i], kMass + ktb + kta, ktb, kta, across, cx, cy, cz);
         la = lb;
         kta = ktb;
     }
@@ -320,34 +368,35 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     sweep.k = m > 1 ? InversePowerOfTwo(diagFree) : 1.0f;
     const float k = sweep.k;
 
-    // One pass up the rope, each row built (with the cosine at the node above it) and
-    // eliminated; the rows up to the last one are between free particles but for the
-    // first end's.
-    const float kDiagFirst =
-        k * ((endMass(first, 0, 0) + wFree) * (1.0f + kRegularisation) + compliance + 1e-20f);
+    const bool folds = CoupleSegments(s, wFree, k);
+    const float* __restrict coupling = s.coupling.data();
+    const float* __restrict couplingSq = s.couplingSq.data();
+
+    // One pass up the rope eliminating the rows; those up to the last one are between free
+    // particles but for the first end's.
     const float kDiagFree = k * diagFree;
-    bool folds = false;
-    float ax = ux[0], ay = uy[0], az = uz[0];
-    for (int from = 0; from + 1 < m; from += kRescaleEvery) {
-        const int to = std::min(from + kRescaleEvery, m - 1);
-        for (int i = from; i < to; ++i) {
-            const float bx = ux[i + 1], by = uy[i + 1], bz = uz[i + 1];
-            const float cosine = (ax * bx + ay * by) + az * bz;
-            c[i + 1].bend = cosine;
-            folds |= 1.0f + cosine < kFold;
-            sweep.Eliminate(c[i], i == 0 ? kDiagFirst : kDiagFree, -wFree * cosine, error[i]);
-            ax = bx;
-            ay = by;
-            az = bz;
+    if (m > 1) {
+        sweep.Eliminate(
+            c[0],
+            k * ((endMass(first, 0, 0) + wFree) * (1.0f + kRegularisation) + compliance + 1e-20f),
+            coupling[0], 0.0f, 0.0f, error[0]);
+        for (int from = 1; from + 1 < m; from += kRescaleEvery) {
+            const int to = std::min(from + kRescaleEvery, m - 1);
+            for (int i = from; i < to; ++i)
+                sweep.Eliminate(c[i], kDiagFree, coupling[i], coupling[i - 1], couplingSq[i - 1],
+                                error[i]);
+            sweep.Rescale();
         }
-        sweep.Rescale();
     }
     {
         const float wa = m > 1 ? wFree : endMass(first, 0, 0);
         const float wb = endMass(last, m, m - 1);
-        sweep.Eliminate(c[m - 1],
-                        k * ((wa + wb) * (1.0f + kRegularisation) + compliance + 1e-20f), 0.0f,
-                        error[m - 1]);
+        const float kDiag = k * ((wa + wb) * (1.0f + kRegularisation) + compliance + 1e-20f);
+        if (m > 1)
+            sweep.Eliminate(c[m - 1], kDiag, 0.0f, coupling[m - 2], couplingSq[m - 2],
+                            error[m - 1]);
+        else
+            sweep.Eliminate(c[0], kDiag, 0.0f, 0.0f, 0.0f, error[0]);
     }
 
     // Each node takes the impulses of its two segments (tension: λ < 0). Along the rope a
@@ -381,7 +430,7 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     // The last node, the nodes between the ends, then the first node.
     if (hi == m) {
         x[m] += w[m] * pLast;
-        side.Eliminate(c[m], kMass + ktAbove, ktAbove, 0.0f, 0.0f, 0.0f, 0.0f);
+        side.Eliminate(c[m], kMass + ktAbove, ktAbove, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     }
     if (!sideways)
         DownTheRope<true, false>(s, m - 1, wFree, ks, kMass, lambdaAbove, ktAbove, side);
@@ -393,7 +442,7 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     const glm::vec3 pFirst = -glm::vec3(ux[0], uy[0], uz[0]) * lambdaAbove;
     if (lo == 0) {
         x[0] += w[0] * pFirst;
-        side.Eliminate(c[0], kMass + ktAbove, 0.0f, ktAbove, 0.0f, 0.0f, 0.0f);
+        side.Eliminate(c[0], kMass + ktAbove, 0.0f, ktAbove, 0.0f, 0.0f, 0.0f, 0.0f);
     }
     glm::vec3 sideFirst(0.0f), sideLast(0.0f);
     if (sideways) {

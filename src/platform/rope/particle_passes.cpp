@@ -99,6 +99,38 @@ void MoveVelocities(RopeState& s, float perSecond) {
     for (; j < floats; ++j) v[j] = (x[j] - p[j]) * perSecond;
 }
 
+namespace {
+
+// What the survey gathers as it goes, one node at a time.
+struct Gathered {
+    float lo[3], hi[3];
+    float fastest = 0.0f, sum = 0.0f;
+};
+
+[[gnu::always_inline]] inline void Node(const float* x, const float* p, float* v, int i,
+                                        float perSecond, float seconds, Gathered& g) {
+    float vs[3];
+    for (int c = 0; c < 3; ++c) {
+        const float xc = x[3 * i + c];
+        vs[c] = (xc - p[3 * i + c]) * perSecond;
+        v[3 * i + c] = vs[c];
+        const float a = xc + vs[c] * seconds;
+        g.lo[c] = std::min(g.lo[c], std::min(xc, a));
+        g.hi[c] = std::max(g.hi[c], std::max(xc, a));
+        g.sum += xc + vs[c];
+    }
+    g.fastest = std::max(g.fastest, (vs[0] * vs[0] + vs[1] * vs[1]) + vs[2] * vs[2]);
+}
+
+// The length of segment i.
+[[gnu::always_inline]] inline float Segment(const float* x, int i) {
+    const float* xi = x + 3 * i;
+    const float dx = xi[3] - xi[0], dy = xi[4] - xi[1], dz = xi[5] - xi[2];
+    return std::sqrt((dx * dx + dy * dy) + dz * dz);
+}
+
+}  // namespace
+
 bool MoveVelocitiesAndSurvey(RopeState& s, float perSecond, float seconds) {
     const int n = s.Count();
     RopeSurvey& out = s.survey;
@@ -110,94 +142,87 @@ bool MoveVelocitiesAndSurvey(RopeState& s, float perSecond, float seconds) {
     float* v = Flat(s.velocity);
 
     constexpr float kInf = std::numeric_limits<float>::infinity();
-    float lo[3] = {kInf, kInf, kInf}, hi[3] = {-kInf, -kInf, -kInf};
-    float fastest = 0.0f, sum = 0.0f;
+    Gathered g;
+    for (int c = 0; c < 3; ++c) {
+        g.lo[c] = kInf;
+        g.hi[c] = -kInf;
+    }
     // The segments' lengths, added up in four lanes over whole groups of four nodes (the
     // segment above each), then one by one.
     float lanes[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    const auto node = [&](int i) {
-        const float* xi = x + 3 * i;
-        float vs[3], a[3];
-        for (int c = 0; c < 3; ++c) {
-            vs[c] = (xi[c] - p[3 * i + c]) * perSecond;
-            v[3 * i + c] = vs[c];
-            a[c] = xi[c] + vs[c] * seconds;
-            lo[c] = std::min(lo[c], std::min(xi[c], a[c]));
-            hi[c] = std::max(hi[c], std::max(xi[c], a[c]));
-            sum += xi[c] + vs[c];
-        }
-        fastest = std::max(fastest, vs[0] * vs[0] + vs[1] * vs[1] + vs[2] * vs[2]);
-    };
-    const auto segment = [&](int i) {
-        const float* xi = x + 3 * i;
-        const float dx = xi[3] - xi[0], dy = xi[4] - xi[1], dz = xi[5] - xi[2];
-        return std::sqrt(dx * dx + dy * dy + dz * dz);
-    };
-
     int i = 0;
 #if defined(__SSE__)
     if (n > 4) {
         const __m128 r = _mm_set1_ps(perSecond), dt = _mm_set1_ps(seconds);
-        __m128 low[3], high[3], total[3];
-        for (int c = 0; c < 3; ++c) {
-            low[c] = _mm_set1_ps(kInf);
-            high[c] = _mm_set1_ps(-kInf);
-            total[c] = _mm_setzero_ps();
-        }
-        __m128 fast = _mm_setzero_ps(), along = _mm_setzero_ps();
+        __m128 lo0 = _mm_set1_ps(kInf), lo1 = lo0, lo2 = lo0;
+        __m128 hi0 = _mm_set1_ps(-kInf), hi1 = hi0, hi2 = hi0;
+        __m128 sum = _mm_setzero_ps(), fast = _mm_setzero_ps(), along = _mm_setzero_ps();
         for (; i + 4 < n; i += 4) {
             const float* xi = x + 3 * i;
-            __m128 vs[3], dd[3];
-            for (int c = 0; c < 3; ++c) {
-                const __m128 xs = _mm_loadu_ps(xi + 4 * c);
-                vs[c] = _mm_mul_ps(_mm_sub_ps(xs, _mm_loadu_ps(p + 3 * i + 4 * c)), r);
-                _mm_storeu_ps(v + 3 * i + 4 * c, vs[c]);
-                const __m128 a = _mm_add_ps(xs, _mm_mul_ps(vs[c], dt));
-                low[c] = _mm_min_ps(low[c], _mm_min_ps(xs, a));
-                high[c] = _mm_max_ps(high[c], _mm_max_ps(xs, a));
-                total[c] = _mm_add_ps(total[c], _mm_add_ps(xs, vs[c]));
-                const __m128 d = _mm_sub_ps(_mm_loadu_ps(xi + 3 + 4 * c), xs);
-                dd[c] = _mm_mul_ps(d, d);
-                vs[c] = _mm_mul_ps(vs[c], vs[c]);
-            }
+            const float* pi = p + 3 * i;
+            float* vi = v + 3 * i;
+            const __m128 x0 = _mm_loadu_ps(xi), x1 = _mm_loadu_ps(xi + 4),
+                         x2 = _mm_loadu_ps(xi + 8);
+            const __m128 v0 = _mm_mul_ps(_mm_sub_ps(x0, _mm_loadu_ps(pi)), r);
+            const __m128 v1 = _mm_mul_ps(_mm_sub_ps(x1, _mm_loadu_ps(pi + 4)), r);
+            const __m128 v2 = _mm_mul_ps(_mm_sub_ps(x2, _mm_loadu_ps(pi + 8)), r);
+            _mm_storeu_ps(vi, v0);
+            _mm_storeu_ps(vi + 4, v1);
+            _mm_storeu_ps(vi + 8, v2);
+            const __m128 a0 = _mm_add_ps(x0, _mm_mul_ps(v0, dt));
+            const __m128 a1 = _mm_add_ps(x1, _mm_mul_ps(v1, dt));
+            const __m128 a2 = _mm_add_ps(x2, _mm_mul_ps(v2, dt));
+            lo0 = _mm_min_ps(lo0, _mm_min_ps(x0, a0));
+            lo1 = _mm_min_ps(lo1, _mm_min_ps(x1, a1));
+            lo2 = _mm_min_ps(lo2, _mm_min_ps(x2, a2));
+            hi0 = _mm_max_ps(hi0, _mm_max_ps(x0, a0));
+            hi1 = _mm_max_ps(hi1, _mm_max_ps(x1, a1));
+            hi2 = _mm_max_ps(hi2, _mm_max_ps(x2, a2));
+            sum = _mm_add_ps(sum, _mm_add_ps(_mm_add_ps(x0, v0),
+                                             _mm_add_ps(_mm_add_ps(x1, v1), _mm_add_ps(x2, v2))));
             __m128 qx, qy, qz;
-            Transpose(vs[0], vs[1], vs[2], qx, qy, qz);
+            Transpose(_mm_mul_ps(v0, v0), _mm_mul_ps(v1, v1), _mm_mul_ps(v2, v2), qx, qy, qz);
             fast = _mm_max_ps(fast, _mm_add_ps(_mm_add_ps(qx, qy), qz));
-            Transpose(dd[0], dd[1], dd[2], qx, qy, qz);
+            const __m128 d0 = _mm_sub_ps(_mm_loadu_ps(xi + 3), x0);
+            const __m128 d1 = _mm_sub_ps(_mm_loadu_ps(xi + 7), x1);
+            const __m128 d2 = _mm_sub_ps(_mm_loadu_ps(xi + 11), x2);
+            Transpose(_mm_mul_ps(d0, d0), _mm_mul_ps(d1, d1), _mm_mul_ps(d2, d2), qx, qy, qz);
             along = _mm_add_ps(along, _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(qx, qy), qz)));
         }
-        alignas(16) float l[12], hgh[12], t[12], f[4];
-        for (int c = 0; c < 3; ++c) {
-            _mm_store_ps(l + 4 * c, low[c]);
-            _mm_store_ps(hgh + 4 * c, high[c]);
-            _mm_store_ps(t + 4 * c, total[c]);
-        }
+        alignas(16) float l[12], h[12], f[4];
+        _mm_store_ps(l, lo0);
+        _mm_store_ps(l + 4, lo1);
+        _mm_store_ps(l + 8, lo2);
+        _mm_store_ps(h, hi0);
+        _mm_store_ps(h + 4, hi1);
+        _mm_store_ps(h + 8, hi2);
         for (int k = 0; k < 12; ++k) {
-            lo[k % 3] = std::min(lo[k % 3], l[k]);
-            hi[k % 3] = std::max(hi[k % 3], hgh[k]);
-            sum += t[k];
+            g.lo[k % 3] = std::min(g.lo[k % 3], l[k]);
+            g.hi[k % 3] = std::max(g.hi[k % 3], h[k]);
         }
         _mm_store_ps(f, fast);
-        for (float q : f) fastest = std::max(fastest, q);
+        for (float q : f) g.fastest = std::max(g.fastest, q);
+        _mm_store_ps(f, sum);
+        for (float q : f) g.sum += q;
         _mm_storeu_ps(lanes, along);
     }
 #endif
     for (; i + 4 < n; i += 4)
         for (int j = 0; j < 4; ++j) {
-            node(i + j);
-            lanes[j] += segment(i + j);
+            Node(x, p, v, i + j, perSecond, seconds, g);
+            lanes[j] += Segment(x, i + j);
         }
     float length = ((lanes[0] + lanes[1]) + lanes[2]) + lanes[3];
     for (; i < n; ++i) {
-        node(i);
-        if (i + 1 < n) length += segment(i);
+        Node(x, p, v, i, perSecond, seconds, g);
+        if (i + 1 < n) length += Segment(x, i);
     }
     out.length = length;
-    out.lo = glm::vec3(lo[0], lo[1], lo[2]);
-    out.hi = glm::vec3(hi[0], hi[1], hi[2]);
-    out.fastestSq = fastest;
+    out.lo = glm::vec3(g.lo[0], g.lo[1], g.lo[2]);
+    out.hi = glm::vec3(g.hi[0], g.hi[1], g.hi[2]);
+    out.fastestSq = g.fastest;
     out.seconds = seconds;
-    return std::isfinite(sum);
+    return std::isfinite(g.sum);
 }
 
 }  // namespace engine::detail

@@ -24,7 +24,8 @@ void RopeState::Reserve(int nodes) {
     inverseMass.reserve(n);
     rest.reserve(n);
     chain.reserve(n);
-    for (auto* v : {&dirX, &dirY, &dirZ, &tension, &error}) v->reserve(n);
+    for (auto* v : {&dirX, &dirY, &dirZ, &tension, &error, &cosine, &coupling, &couplingSq})
+        v->reserve(n);
     contacts.reserve(6 * n);
 }
 
@@ -32,7 +33,8 @@ void RopeState::SizeScratch() {
     if (chain.size() == position.size()) return;
     chain.resize(position.size());
     const std::size_t m = position.empty() ? 0 : position.size() - 1;
-    for (auto* v : {&dirX, &dirY, &dirZ, &tension, &error}) v->resize(m);
+    for (auto* v : {&dirX, &dirY, &dirZ, &tension, &error, &cosine, &coupling, &couplingSq})
+        v->resize(m);
 }
 
 }  // namespace engine::detail

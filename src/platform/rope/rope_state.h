@@ -69,10 +69,8 @@ struct RopeContact {
 struct ChainRow {
     float sweep;       // the segment's row of the forward sweep
     float rhs;         // its right-hand side, then λ
-    float bend;        // the node's cosine between its segments
     float lateral;     // the node's row of the sideways sweep
     float sx, sy, sz;  // the node's sideways step
-    float spare;
 };
 
 /// Length along the particles, m, the box they sweep within a step at their speeds, and
@@ -93,10 +91,11 @@ struct RopeState {
     // Per segment (node i to i + 1).
     std::vector<float> rest;
     // Solver scratch, per node and the segment above it; and per segment, one run each
-    // (measured four at a time): its unit direction, 1 / its length (then its tension over
-    // length) and its error.
+    // (worked out four at a time): its unit direction, 1 / its length (then its tension over
+    // length), its error, and with the segment above it the cosine between them, their
+    // coupling in the system and its square (scaled).
     std::vector<ChainRow> chain;
-    std::vector<float> dirX, dirY, dirZ, tension, error;
+    std::vector<float> dirX, dirY, dirZ, tension, error, cosine, coupling, couplingSq;
 
     RopeEnd ends[2];
     std::vector<RopeShape> shapes;
