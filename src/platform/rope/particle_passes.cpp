@@ -148,16 +148,16 @@ bool MoveVelocitiesAndSurvey(RopeState& s, float perSecond, float seconds) {
         g.hi[c] = -kInf;
     }
     // The segments' lengths, added up in four lanes over whole groups of four nodes (the
-    // segment above each), then one by one.
+    // segment above each, and none above the last node), then one by one.
     float lanes[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     int i = 0;
 #if defined(__SSE__)
-    if (n > 4) {
+    if (n >= 4) {
         const __m128 r = _mm_set1_ps(perSecond), dt = _mm_set1_ps(seconds);
         __m128 lo0 = _mm_set1_ps(kInf), lo1 = lo0, lo2 = lo0;
         __m128 hi0 = _mm_set1_ps(-kInf), hi1 = hi0, hi2 = hi0;
         __m128 sum = _mm_setzero_ps(), fast = _mm_setzero_ps(), along = _mm_setzero_ps();
-        for (; i + 4 < n; i += 4) {
+        for (; i + 4 <= n; i += 4) {
             const float* xi = x + 3 * i;
             const float* pi = p + 3 * i;
             float* vi = v + 3 * i;
@@ -185,7 +185,10 @@ bool MoveVelocitiesAndSurvey(RopeState& s, float perSecond, float seconds) {
             fast = _mm_max_ps(fast, _mm_add_ps(_mm_add_ps(qx, qy), qz));
             const __m128 d0 = _mm_sub_ps(_mm_loadu_ps(xi + 3), x0);
             const __m128 d1 = _mm_sub_ps(_mm_loadu_ps(xi + 7), x1);
-            const __m128 d2 = _mm_sub_ps(_mm_loadu_ps(xi + 11), x2);
+            // The last node of the rope has no segment above it: it stands in for the next.
+            const __m128 next2 = i + 4 < n ? _mm_loadu_ps(xi + 11)
+                                           : _mm_shuffle_ps(x2, x2, _MM_SHUFFLE(3, 2, 1, 3));
+            const __m128 d2 = _mm_sub_ps(next2, x2);
             Transpose(_mm_mul_ps(d0, d0), _mm_mul_ps(d1, d1), _mm_mul_ps(d2, d2), qx, qy, qz);
             along = _mm_add_ps(along, _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(qx, qy), qz)));
         }
@@ -207,10 +210,10 @@ bool MoveVelocitiesAndSurvey(RopeState& s, float perSecond, float seconds) {
         _mm_storeu_ps(lanes, along);
     }
 #endif
-    for (; i + 4 < n; i += 4)
+    for (; i + 4 <= n; i += 4)
         for (int j = 0; j < 4; ++j) {
             Node(x, p, v, i + j, perSecond, seconds, g);
-            lanes[j] += Segment(x, i + j);
+            if (i + j + 1 < n) lanes[j] += Segment(x, i + j);
         }
     float length = ((lanes[0] + lanes[1]) + lanes[2]) + lanes[3];
     for (; i < n; ++i) {

@@ -5,6 +5,7 @@
 // Node 0 and the last node are the rope's ends. An end attached to something sits on its
 // attachment point and carries no mass of its own (it is moved by what it is attached to);
 // a loose end is a particle like the others.
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 namespace engine {
 class GameObject;
+class Node;
 class RigidBody;
 }  // namespace engine
 
@@ -98,6 +100,13 @@ struct RopeState {
     std::vector<float> dirX, dirY, dirZ, tension, error, cosine, coupling, couplingSq;
 
     RopeEnd ends[2];
+    /// The world position of each end's node as last worked out, which node that was, and
+    /// the change clock then (see Node::ChangedSince).
+    struct EndPoint {
+        const Node* node = nullptr;
+        std::uint64_t clock = 0;
+        glm::vec3 point{0.0f};
+    } endPoints[2];
     std::vector<RopeShape> shapes;
     std::vector<RopeContact> contacts;
 
@@ -125,6 +134,8 @@ struct RopeState {
     /// Substeps of this step, chosen from what the rope needs (0 before its first step), and
     /// the stretch it would lately have shown with one (a share of its length).
     int substeps = 0;
+    /// The rope takes every `every`-th of the system's substeps in this step.
+    int every = 1;
     float stretchAtOne = 0.0f;
     /// False once a position or velocity of the last step was no longer a finite number.
     bool finite = true;

@@ -95,7 +95,15 @@ void ResolveEnds(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* con
         RopeCollider* rc = ends[e];
         attached[e] = rc && rc->IsActiveAndEnabled();
         if (!attached[e]) continue;
-        points[e] = ComputeWorldPose(rc->GetNode()).position;
+        // A node that nothing above it has moved since is where it was.
+        RopeState::EndPoint& known = s.endPoints[e];
+        const Node& node = rc->GetNode();
+        if (known.node != &node || node.ChangedSince(known.clock)) {
+            known.node = &node;
+            known.clock = Node::ChangeClock();
+            known.point = ComputeWorldPose(node).position;
+        }
+        points[e] = known.point;
         bodies[e] = BodyAbove(rc->GetNode());
     }
     // Both ends on one body pull it from inside: the rope just follows it.
@@ -248,15 +256,19 @@ void BeginRopeStep(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* c
 
     GatherShapes(s, blueprint, settings.seconds, proxies, physics, found, survey);
     s.substeps = ChooseSubsteps(s, blueprint, settings, proxies, stretch, survey.fastestSq, delta);
+    const int all = std::max(settings.substeps, 1);
+    s.every = all / std::clamp(s.substeps, 1, all);
     s.finite = true;
     s.lengthPerSubstep = std::abs(delta) > 1e-7f ? delta / static_cast<float>(s.substeps) : 0.0f;
 }
 
-bool TakesSubstep(const RopeState& s, const StepSettings& settings, int k, int& own) {
-    const int most = std::max(settings.substeps, 1);
-    const int every = most / std::clamp(s.substeps, 1, most);
-    if ((k + 1) % every != 0) return false;
-    own = (k + 1) / every - 1;
+bool TakesSubstep(const RopeState& s, int k, int& own) {
+    if (s.every == 1) {
+        own = k;
+        return true;
+    }
+    if ((k + 1) % s.every != 0) return false;
+    own = (k + 1) / s.every - 1;
     return true;
 }
 

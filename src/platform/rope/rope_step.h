@@ -39,7 +39,7 @@ void BeginRopeStep(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* c
                    std::vector<Collider*>& found);
 /// Whether the rope takes system substep `k` (0 .. settings.substeps - 1) as a substep of
 /// its own, and which of its own that is.
-bool TakesSubstep(const RopeState& s, const StepSettings& settings, int k, int& own);
+bool TakesSubstep(const RopeState& s, int k, int& own);
 /// The rope's own substep `k` of the step (0 .. s.substeps - 1).
 void RopeSubstep(RopeState& s, const RopeBlueprint& blueprint, const StepSettings& settings, int k,
                  BodyProxies& proxies);

@@ -131,15 +131,21 @@ void RopeSystem::Step(float seconds) {
         detail::BeginRopeStep(rope->_state, rope->_blueprint, ends, step, *_proxies, physics,
                               _found);
     }
+    // The bodies' proxies move on through the system's substeps, in one go over those that
+    // no rope takes.
     const float h = seconds / static_cast<float>(step.substeps);
+    int ahead = 0;
     for (int k = 0; k < step.substeps; ++k) {
-        _proxies->Predict(h);
+        ++ahead;
         for (RopeActor* rope : _ropes) {
             int own = 0;
-            if (detail::TakesSubstep(rope->_state, step, k, own))
-                detail::RopeSubstep(rope->_state, rope->_blueprint, step, own, *_proxies);
+            if (!detail::TakesSubstep(rope->_state, k, own)) continue;
+            if (ahead > 0) _proxies->Predict(h * static_cast<float>(ahead));
+            ahead = 0;
+            detail::RopeSubstep(rope->_state, rope->_blueprint, step, own, *_proxies);
         }
     }
+    if (ahead > 0) _proxies->Predict(h * static_cast<float>(ahead));
     _proxies->Apply();
     for (RopeActor* rope : _ropes) {
         if (detail::RopeIsFinite(rope->_state)) continue;
