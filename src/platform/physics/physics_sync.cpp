@@ -156,9 +156,10 @@ void PhysicsScene::SyncBodies(float seconds) {
     // Nothing moves a node in this pass: a body above whose node's pose this pass has read
     // already gives the walk its start (a ragdoll's limbs hang from one another).
     const unsigned pass = ++_syncPass;
-    const auto synced = [this, pass](const Node& n, WorldPose& pose) {
+    const TypeInfo* bodyType = &RigidBody::StaticType();
+    const auto synced = [this, pass, bodyType](const Node& n, WorldPose& pose) {
         for (const auto& c : n.Owner().Components()) {
-            if (&c->Type() != &RigidBody::StaticType()) continue;  // a final type
+            if (&c->Type() != bodyType) continue;  // a final type
             const BodyRecord* r = static_cast<const RigidBody&>(*c)._record;
             if (!r || r->scene != this || r->syncedPass != pass) return false;
             pose = {r->syncedPosition, r->syncedRotation, r->syncedScale};
@@ -296,9 +297,10 @@ void PhysicsScene::PlaceNode(const BodyRecord& b) {
         return;
     }
     // The body nearest above that this pass has placed already: its node's pose is known.
-    const auto placed = [this](const Node& n, WorldPose& pose) {
+    const TypeInfo* bodyType = &RigidBody::StaticType();
+    const auto placed = [this, bodyType](const Node& n, WorldPose& pose) {
         for (const auto& c : n.Owner().Components()) {
-            if (&c->Type() != &RigidBody::StaticType()) continue;  // a final type
+            if (&c->Type() != bodyType) continue;  // a final type
             const BodyRecord* r = static_cast<const RigidBody&>(*c)._record;
             if (!r || r->scene != this || !r->component || r->placed != _placing) return false;
             pose = {r->nodePosition, r->nodeRotation, r->nodeScale};
