@@ -280,6 +280,7 @@ class BotPlayer final : public engine::PointerSource {
     std::vector<engine::Handle<game::Target>> _knownTargets;  // the last search's
     std::vector<engine::Collider*> _colliders;                // a reused buffer
     long long _targetScanFrame = -1000;
+    std::uint64_t _targetScanVersion = 0;  // the world's structure at the last search
     std::uint64_t _chosen = 0;
     double _now = 0.0;  // this frame's unscaled game time, seconds
     double _chaseStart = 0.0;

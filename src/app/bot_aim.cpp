@@ -103,12 +103,15 @@ void BotPlayer::Gather(const game::CharacterAim& aim) {
     const glm::vec2 screen = engine::Screen::Size();
     const float playerZ = aim.GetNode().Position().z;
     // The whole world is searched for targets a few times a second; in between the last
-    // search's targets that are still there and awake are looked at.
+    // search's targets that are still there and awake are looked at. A search of a world
+    // that nothing came to, left or was switched in since the last one would find the same.
     const long long frame = engine::Time::FrameCount();
-    if (frame - _targetScanFrame >= kTargetScanFrames || frame < _targetScanFrame) {
-        _targetScanFrame = frame;
-        for (engine::GameObject* root : engine::World::Current().Roots())
-            root->GetComponentsInChildren(_targets);
+    const engine::World& world = engine::World::Current();
+    const bool due = frame - _targetScanFrame >= kTargetScanFrames || frame < _targetScanFrame;
+    if (due) _targetScanFrame = frame;
+    if (due && world.StructureVersion() != _targetScanVersion) {
+        _targetScanVersion = world.StructureVersion();
+        for (engine::GameObject* root : world.Roots()) root->GetComponentsInChildren(_targets);
         _knownTargets.assign(_targets.begin(), _targets.end());
     } else {
         for (const engine::Handle<game::Target>& h : _knownTargets)

@@ -2,6 +2,7 @@
 // activation through the hierarchy, and look-ups.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,43 @@ TEST_F(SceneTest, RefusedOperationsLogAndChangeNothing) {
     Destroy(parent);
     EXPECT_EQ(parent->AddComponent<Probe>(), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 5);
+}
+
+// Every change that can alter what a search of the hierarchy finds moves the world's
+// structure version on; moving, turning or reading objects does not.
+TEST_F(SceneTest, StructureVersionMovesWithWhatASearchWouldFind) {
+    engine::GameObject* a = Make("A");
+    engine::GameObject* b = Make("B");
+    engine::GameObject* c = Make("C", a);
+    Make("D", a);
+    Step();
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool moves;
+    };
+    const std::vector<Change> changes = {
+        {"a new object", [&] { Make("E"); }, true},
+        {"a new component", [&] { b->AddComponent<Probe>(); }, true},
+        {"switched off", [&] { c->SetActive(false); }, true},
+        {"switched on", [&] { c->SetActive(true); }, true},
+        {"another parent", [&] { c->GetNode().SetParent(&b->GetNode()); }, true},
+        {"another place among siblings", [&] { a->GetNode().Child(0)->SetSiblingIndex(1); },
+         true},
+        {"destroyed", [&] { engine::Destroy(b->GetComponent<Probe>()); }, true},
+        {"freed at the end of the frame", [&] { Step(); }, true},
+        {"moved and turned", [&] {
+             a->GetNode().SetPosition({1, 2, 3});
+             a->GetNode().SetLocalEulerAngles({0, 90, 0});
+         }, false},
+        {"searched", [&] { (void)World().FindObjectsOfType<Probe>(); }, false},
+        {"a quiet frame", [&] { Step(); }, false},
+    };
+    for (const Change& change : changes) {
+        const std::uint64_t before = World().StructureVersion();
+        change.apply();
+        EXPECT_EQ(World().StructureVersion() != before, change.moves) << change.what;
+    }
 }
 
 }  // namespace

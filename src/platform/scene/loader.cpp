@@ -93,6 +93,7 @@ public:
             o->_asset = true;
             o->_building = false;
         }
+        _world.BumpStructure();
         return true;
     }
 

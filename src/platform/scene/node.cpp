@@ -129,6 +129,7 @@ void Node::SetSiblingIndex(int index) {
     c.erase(std::find(c.begin(), c.end(), this));
     index = std::clamp(index, 0, static_cast<int>(c.size()));
     c.insert(c.begin() + index, this);
+    Owner().GetWorld().BumpStructure();  // searches below the parent meet it elsewhere
 }
 
 Node* Node::Root() {

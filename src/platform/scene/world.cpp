@@ -70,11 +70,13 @@ ObjectId World::Register(Object* o) {
     }
     const std::uint32_t serial = g_nextSerial++;
     _slots[slot] = {o, serial};
+    BumpStructure();
     o->_id = {slot, serial};
     return o->_id;
 }
 
 void World::Unregister(Object* o) {
+    BumpStructure();
     const ObjectId id = o->_id;
     if (id.slot < _slots.size() && _slots[id.slot].serial == id.serial) {
         _slots[id.slot] = {};
@@ -251,6 +253,7 @@ void World::Deactivate(GameObject& root) {
 }
 
 void World::OnObjectActiveChanged(GameObject& o, bool wasActive) {
+    BumpStructure();
     const bool now = o.ActiveInHierarchy();
     if (!wasActive && now) Activate({&o});
     else if (wasActive && !now) Deactivate(o);
@@ -292,6 +295,7 @@ void World::Destroy(Object* object, float delaySeconds) {
 void World::MarkDestroyed(GameObject& root) {
     std::vector<GameObject*> list;
     Collect(root, list);
+    BumpStructure();
     for (GameObject* o : list) {
         o->_destroyed = true;
         for (auto& c : o->_components) {
@@ -305,6 +309,7 @@ void World::MarkDestroyed(GameObject& root) {
 }
 
 void World::MarkDestroyed(Component& c) {
+    BumpStructure();
     c._destroyed = true;
     if (c._awake && c._type->isBehaviour) NotifyStopped(static_cast<Behaviour&>(c));
     _pendingFree.push_back(c.Id());
@@ -610,6 +615,7 @@ std::vector<GameObject*> World::Clone(const std::vector<const GameObject*>& orig
         if (parent) root->_node.SetParent(parent, keepWorldPose);
     }
     for (GameObject* o : built) o->_building = false;
+    BumpStructure();
     return roots;
 }
 

@@ -111,6 +111,10 @@ public:
     void AddObserver(WorldObserver* observer);
     void RemoveObserver(WorldObserver* observer);
 
+    /// Goes up whenever an object or component comes, is destroyed or goes, an object
+    /// moves to another parent or is switched on or off: a search of the hierarchy finds
+    /// what it found before for as long as this stays the same.
+    std::uint64_t StructureVersion() const { return _structureVersion; }
     /// Whether any component of this world (stored ones included, until freed) is of a
     /// type with the hook `bit` (a single HookBits value): when none is, no notice of that
     /// kind can reach anyone.
@@ -173,6 +177,10 @@ private:
     void CountHooks(const TypeInfo& type, int delta);
 
     std::vector<Slot> _slots;
+    // From one clock for every world, so that no two states of any worlds share a number.
+    void BumpStructure() { _structureVersion = ++s_structureClock; }
+    inline static std::uint64_t s_structureClock = 0;
+    std::uint64_t _structureVersion = 0;
     // Components per hook bit, by the bit's index.
     std::array<int, 32> _hookCounts{};
     std::vector<std::uint32_t> _freeSlots;
