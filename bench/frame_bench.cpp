@@ -3,6 +3,11 @@
 // bodies and joints from the same moment: the game's cost over the physics engine's is the
 // ratio of the two. Measured around the busiest moment (the most moving bodies) of level 1
 // and of the first generated level: 120 frames from a second before it.
+//
+// The two do not stay alike: the copy has no ropes, and its kinematic bodies stand still,
+// so over the 120 frames its bodies may settle and sleep where the game's are held and
+// pulled. `physics_ms` is the game's own physics stage in the same frames (its Bullet step
+// with what it hands over before and after), to tell that apart from the rest.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -151,23 +156,38 @@ void LevelFrame(benchmark::State& state) {
     }
     host->Step(std::max(frame - kBefore, 0));
     using Clock = std::chrono::steady_clock;
-    double gameSeconds = 0.0, bulletSeconds = 0.0;
+    double gameSeconds = 0.0, bulletSeconds = 0.0, physicsMs = 0.0;
+    int fixedSteps = 0;
     for (auto _ : state) {
         {
             BareWorld bare(BulletOf(*host));
+            // Its first step finds every overlapping pair and makes its contact points from
+            // nothing, which the game's world has from its earlier steps: it is left out.
+            bare.Step(1.0f / 60.0f);
             const auto start = Clock::now();
             for (int i = 0; i < kFrames; ++i) bare.Step(1.0f / 60.0f);
             bulletSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         }
+        // The host's stage clocks add up until a frame is closed: closed before and after.
+        host->Stats().EndFrame(0.0f, 0.0f);
         const auto start = Clock::now();
-        for (int i = 0; i < kFrames; ++i) host->Step();
+        for (int i = 0; i < kFrames; ++i) {
+            host->Step();
+            fixedSteps += host->Loop().LastFixedSteps();
+        }
         gameSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        host->Stats().EndFrame(0.0f, 0.0f);
+        physicsMs = host->Stats().LastPhysicsMilliseconds();
         state.SetIterationTime(gameSeconds / kFrames);
     }
+    // The game steps its physics once a frame, as the copy does (no slow motion here).
+    if (fixedSteps != kFrames * static_cast<int>(state.iterations()))
+        state.SkipWithError("the game did not step its physics once a frame");
     state.counters["frame"] = frame;
     state.counters["moving"] = MovingBodies();
     state.counters["game_ms"] = gameSeconds / kFrames * 1e3;
     state.counters["bullet_ms"] = bulletSeconds / kFrames * 1e3;
+    state.counters["physics_ms"] = physicsMs / kFrames;
     state.counters["ratio"] = bulletSeconds > 0 ? gameSeconds / bulletSeconds : 0.0;
 }
 // Level 0: the first generated level. Each repetition plays the level afresh.
