@@ -79,6 +79,78 @@ inline __m128 Select(__m128 mask, __m128 yes, __m128 no) {
 }
 #endif
 
+// A vector's x, y and z worked on at once: in the lanes of one register where the processor
+// has them (a fourth lane rides along unused), one by one otherwise, with the same result.
+struct Triple {
+#if defined(__SSE__)
+    __m128 v;
+#else
+    float v[3];
+#endif
+};
+
+#if defined(__SSE__)
+inline Triple Splat(float a) {
+    return {_mm_set1_ps(a)};
+}
+inline Triple Load(const float* p) {
+    return {_mm_load_ps(p)};
+}  // four, aligned
+inline void Store(float* p, Triple a) {
+    _mm_store_ps(p, a.v);
+}  // four, aligned
+inline Triple Load(const glm::vec3& p) {
+    return {_mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&p.x)),
+                          _mm_load_ss(&p.z))};
+}
+inline void Store(glm::vec3& p, Triple a) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(&p.x), a.v);
+    _mm_store_ss(&p.z, _mm_movehl_ps(a.v, a.v));
+}
+inline Triple operator+(Triple a, Triple b) {
+    return {_mm_add_ps(a.v, b.v)};
+}
+inline Triple operator-(Triple a, Triple b) {
+    return {_mm_sub_ps(a.v, b.v)};
+}
+inline Triple operator*(Triple a, Triple b) {
+    return {_mm_mul_ps(a.v, b.v)};
+}
+inline glm::vec3 Vec(Triple a) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, a.v);
+    return {f[0], f[1], f[2]};
+}
+#else
+inline Triple Splat(float a) {
+    return {{a, a, a}};
+}
+inline Triple Load(const float* p) {
+    return {{p[0], p[1], p[2]}};
+}
+inline void Store(float* p, Triple a) {
+    for (int c = 0; c < 3; ++c) p[c] = a.v[c];
+}
+inline Triple Load(const glm::vec3& p) {
+    return {{p.x, p.y, p.z}};
+}
+inline void Store(glm::vec3& p, Triple a) {
+    p = glm::vec3(a.v[0], a.v[1], a.v[2]);
+}
+inline Triple operator+(Triple a, Triple b) {
+    return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2]}};
+}
+inline Triple operator-(Triple a, Triple b) {
+    return {{a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2]}};
+}
+inline Triple operator*(Triple a, Triple b) {
+    return {{a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2]}};
+}
+inline glm::vec3 Vec(Triple a) {
+    return {a.v[0], a.v[1], a.v[2]};
+}
+#endif
+
 Measured MeasureSegments(RopeState& s, float scale) {
     const int m = s.Segments();
     const float* x = &s.position.data()->x;
@@ -88,6 +160,7 @@ Measured MeasureSegments(RopeState& s, float scale) {
     float* __restrict uz = s.dirZ.data();
     float* __restrict inverse = s.tension.data();
     float* __restrict error = s.error.data();
+    ChainDirection* __restrict dirs = s.directions.data();
     Measured out;
     int i = 0;
 #if defined(__SSE__)
@@ -111,9 +184,16 @@ Measured MeasureSegments(RopeState& s, float scale) {
             const __m128 root = _mm_sqrt_ps(dd);
             const __m128 inv = Select(ok, _mm_div_ps(one, root), none);
             const __m128 length = Select(ok, _mm_mul_ps(dd, inv), root);
-            _mm_storeu_ps(ux + i, _mm_mul_ps(dx, inv));
-            _mm_storeu_ps(uy + i, _mm_mul_ps(dy, inv));
-            _mm_storeu_ps(uz + i, _mm_mul_ps(dz, inv));
+            __m128 u0 = _mm_mul_ps(dx, inv), u1 = _mm_mul_ps(dy, inv);
+            __m128 u2 = _mm_mul_ps(dz, inv), u3 = _mm_setzero_ps();
+            _mm_storeu_ps(ux + i, u0);
+            _mm_storeu_ps(uy + i, u1);
+            _mm_storeu_ps(uz + i, u2);
+            _MM_TRANSPOSE4_PS(u0, u1, u2, u3);
+            _mm_store_ps(&dirs[i].x, u0);
+            _mm_store_ps(&dirs[i + 1].x, u1);
+            _mm_store_ps(&dirs[i + 2].x, u2);
+            _mm_store_ps(&dirs[i + 3].x, u3);
             _mm_storeu_ps(inverse + i, inv);
             const __m128 target = _mm_mul_ps(_mm_loadu_ps(rest + i), scales);
             const __m128 e = _mm_sub_ps(target, length);
@@ -136,6 +216,7 @@ Measured MeasureSegments(RopeState& s, float scale) {
         ux[i] = dx * inv;
         uy[i] = dy * inv;
         uz[i] = dz * inv;
+        dirs[i] = {ux[i], uy[i], uz[i], 0.0f};
         inverse[i] = inv;
         const float target = rest[i] * scale;
         const float e = target - length;
@@ -152,6 +233,7 @@ Measured MeasureSegments(RopeState& s, float scale) {
             ux[i] = i > 0 ? ux[i - 1] : 0.0f;
             uy[i] = i > 0 ? uy[i - 1] : 1.0f;
             uz[i] = i > 0 ? uz[i - 1] : 0.0f;
+            dirs[i] = {ux[i], uy[i], uz[i], 0.0f};
         }
     }
     return out;
@@ -240,23 +322,19 @@ bool CoupleSegments(RopeState& s, float w, float k) {
 // into [1, 2), so the minors never shrink), and 1 / e_i = k Q_{i+1} / Q_i takes it off again.
 struct SideSweep {
     float q1 = 1.0f, q2 = 0.0f;
-    float sx = 0.0f, sy = 0.0f, sz = 0.0f;  // the side step of the node above
+    Triple step = Splat(0.0f);  // the side step of the node above
 
     // A node's row: k times its mass plus its segments' tensions over length (below and
     // above), k times those tensions, and k times its impulse across the rope (`scale`
-    // times c).
+    // times `across`). Keeps the row of the sweep positive: the pass back up adds it.
     [[gnu::always_inline]] void Eliminate(ChainRow& row, float kDiag, float ktBelow, float ktAbove,
-                                          float scale, float cx, float cy, float cz) {
+                                          float scale, Triple across) {
         const float q = kDiag * q1 - (ktAbove * ktAbove) * q2;
         const float r = q1 / q;
-        row.lateral = -ktBelow * r;
         const float carry = ktAbove * r, push = scale * r;
-        sx = cx * push + carry * sx;
-        sy = cy * push + carry * sy;
-        sz = cz * push + carry * sz;
-        row.sx = sx;
-        row.sy = sy;
-        row.sz = sz;
+        step = across * Splat(push) + Splat(carry) * step;
+        Store(row.side, step);
+        row.side[3] = ktBelow * r;
         q2 = q1;
         q1 = q;
         if (q1 > kSideLargest) {
@@ -268,57 +346,44 @@ struct SideSweep {
 };
 
 // One pass down the rope from node `from` to node 1: back substitution gives λ one segment
-// ahead of the node that needs it; the node's impulse is split, and its row of the
-// sideways system eliminated (with k: see SideSweep). `Folds`: whether any node between may
-// fold back on itself. `ktAbove` is k times the tension over length of the segment above.
-template <bool Folds, bool Sideways>
+// ahead of the node that needs it; the node's impulse is split, its step along the rope
+// kept for the pass back up, and its row of the sideways system eliminated (with k: see
+// SideSweep). `Folds`: whether any node between may fold back on itself. `ktAbove` is k
+// times the tension over length of the segment above.
+template <bool Folds>
 void DownTheRope(RopeState& s, int from, float wFree, float k, float kMass, float& lambdaAbove,
                  float& ktAbove, SideSweep& side) {
-    glm::vec3* __restrict x = s.position.data();
     ChainRow* __restrict c = s.chain.data();
-    const float* __restrict ux = s.dirX.data();
-    const float* __restrict uy = s.dirY.data();
-    const float* __restrict uz = s.dirZ.data();
+    const ChainDirection* __restrict dirs = s.directions.data();
     const float* __restrict inverse = s.tension.data();
     const float* __restrict cosine = s.cosine.data();
     float la = lambdaAbove, kta = ktAbove;
     const float halfW = 0.5f * wFree, halfK = 0.5f * k, minusK = -k;
     for (int i = from; i >= 1; --i) {
         ChainRow& below = c[i - 1];
+        ChainRow& here = c[i];
         const float lb = below.rhs - below.sweep * la;
         below.rhs = lb;
         // k times the tension over length: λ < 0 pulls.
         const float ktb = (minusK * inverse[i - 1]) * std::min(lb, 0.0f);
-        const float ax = ux[i], ay = uy[i], az = uz[i];
-        const float bx = ux[i - 1], by = uy[i - 1], bz = uz[i - 1];
+        const Triple a = Load(&dirs[i].x), b = Load(&dirs[i - 1].x);
         // Along the tangent, times the particle's inverse mass; across it, k times.
-        float lx, ly, lz, cx, cy, cz, across = 1.0f;
+        Triple along, across;
+        float scale;
         if (!Folds || 1.0f + cosine[i - 1] >= kFold) {
-            const float al = halfW * (lb - la);
-            lx = (bx + ax) * al;
-            ly = (by + ay) * al;
-            lz = (bz + az) * al;
-            cx = bx - ax;
-            cy = by - ay;
-            cz = bz - az;
-            across = halfK * (lb + la);
+            along = (b + a) * Splat(halfW * (lb - la));
+            across = b - a;
+            scale = halfK * (lb + la);
         } else {  // folded back on itself: along the segment above
-            const float qx = bx * lb - ax * la;
-            const float qy = by * lb - ay * la;
-            const float qz = bz * lb - az * la;
-            const float d = ax * qx + ay * qy + az * qz;
-            cx = k * (qx - ax * d);
-            cy = k * (qy - ay * d);
-            cz = k * (qz - az * d);
-            lx = wFree * (ax * d);
-            ly = wFree * (ay * d);
-            lz = wFree * (az * d);
+            const Triple p = b * Splat(lb) - a * Splat(la);
+            const glm::vec3 av = Vec(a), pv = Vec(p);
+            const Triple d = Splat(av.x * pv.x + av.y * pv.y + av.z * pv.z);
+            along = Splat(wFree) * (a * d);
+            across = Splat(k) * (p - a * d);
+            scale = 1.0f;
         }
-        glm::vec3& node = x[i];
-        node.x += lx;
-        node.y += ly;
-        node.z += lz;
-        if (Sideways) side.Eliminate(c[i], kMass + ktb + kta, ktb, kta, across, cx, cy, cz);
+        Store(here.along, along);
+        side.Eliminate(here, kMass + ktb + kta, ktb, kta, scale, across);
         la = lb;
         kta = ktb;
     }
@@ -427,39 +492,37 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     tension[m - 1] = tAbove;
     float ktAbove = ks * tAbove;
     const glm::vec3 pLast = glm::vec3(ux[m - 1], uy[m - 1], uz[m - 1]) * lambdaAbove;
-    // The last node, the nodes between the ends, then the first node.
+    // The last node, the nodes between the ends, then the first node; the ends have no step
+    // along the rope to keep.
+    const Triple none = Splat(0.0f);
     if (hi == m) {
         x[m] += w[m] * pLast;
-        side.Eliminate(c[m], kMass + ktAbove, ktAbove, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        Store(c[m].along, none);
+        side.Eliminate(c[m], kMass + ktAbove, ktAbove, 0.0f, 0.0f, none);
     }
-    if (!sideways)
-        DownTheRope<true, false>(s, m - 1, wFree, ks, kMass, lambdaAbove, ktAbove, side);
-    else if (folds)
-        DownTheRope<true, true>(s, m - 1, wFree, ks, kMass, lambdaAbove, ktAbove, side);
+    if (folds)
+        DownTheRope<true>(s, m - 1, wFree, ks, kMass, lambdaAbove, ktAbove, side);
     else
-        DownTheRope<false, true>(s, m - 1, wFree, ks, kMass, lambdaAbove, ktAbove, side);
+        DownTheRope<false>(s, m - 1, wFree, ks, kMass, lambdaAbove, ktAbove, side);
     if (m > 1) tension[0] *= std::max(-lambdaAbove, 0.0f);
     const glm::vec3 pFirst = -glm::vec3(ux[0], uy[0], uz[0]) * lambdaAbove;
     if (lo == 0) {
         x[0] += w[0] * pFirst;
-        side.Eliminate(c[0], kMass + ktAbove, 0.0f, ktAbove, 0.0f, 0.0f, 0.0f, 0.0f);
+        Store(c[0].along, none);
+        side.Eliminate(c[0], kMass + ktAbove, 0.0f, ktAbove, 0.0f, none);
     }
+    // The pass back up: each free node takes its step along the rope and across it.
     glm::vec3 sideFirst(0.0f), sideLast(0.0f);
     if (sideways) {
-        float sx = c[lo].sx, sy = c[lo].sy, sz = c[lo].sz;
-        sideFirst = glm::vec3(sx, sy, sz);
-        x[lo] += sideFirst;
+        Triple step = Load(c[lo].side);
+        sideFirst = Vec(step);
+        Store(x[lo], Load(x[lo]) + (Load(c[lo].along) + step));
         for (int i = lo + 1; i <= hi; ++i) {
             const ChainRow& r = c[i];
-            sx = r.sx - r.lateral * sx;
-            sy = r.sy - r.lateral * sy;
-            sz = r.sz - r.lateral * sz;
-            glm::vec3& node = x[i];
-            node.x += sx;
-            node.y += sy;
-            node.z += sz;
+            step = Load(r.side) + Splat(r.side[3]) * step;
+            Store(x[i], Load(x[i]) + (Load(r.along) + step));
         }
-        sideLast = glm::vec3(sx, sy, sz);
+        sideLast = Vec(step);
     }
 
     // The ends: a pinned body takes its end's impulse, and the pull of the sideways step on

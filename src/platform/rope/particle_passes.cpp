@@ -186,8 +186,8 @@ bool MoveVelocitiesAndSurvey(RopeState& s, float perSecond, float seconds) {
             const __m128 d0 = _mm_sub_ps(_mm_loadu_ps(xi + 3), x0);
             const __m128 d1 = _mm_sub_ps(_mm_loadu_ps(xi + 7), x1);
             // The last node of the rope has no segment above it: it stands in for the next.
-            const __m128 next2 = i + 4 < n ? _mm_loadu_ps(xi + 11)
-                                           : _mm_shuffle_ps(x2, x2, _MM_SHUFFLE(3, 2, 1, 3));
+            const __m128 next2 =
+                i + 4 < n ? _mm_loadu_ps(xi + 11) : _mm_shuffle_ps(x2, x2, _MM_SHUFFLE(3, 2, 1, 3));
             const __m128 d2 = _mm_sub_ps(next2, x2);
             Transpose(_mm_mul_ps(d0, d0), _mm_mul_ps(d1, d1), _mm_mul_ps(d2, d2), qx, qy, qz);
             along = _mm_add_ps(along, _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(qx, qy), qz)));

@@ -24,6 +24,7 @@ void RopeState::Reserve(int nodes) {
     inverseMass.reserve(n);
     rest.reserve(n);
     chain.reserve(n);
+    directions.reserve(n);
     for (auto* v : {&dirX, &dirY, &dirZ, &tension, &error, &cosine, &coupling, &couplingSq})
         v->reserve(n);
     contacts.reserve(6 * n);
@@ -33,6 +34,7 @@ void RopeState::SizeScratch() {
     if (chain.size() == position.size()) return;
     chain.resize(position.size());
     const std::size_t m = position.empty() ? 0 : position.size() - 1;
+    directions.resize(m);
     for (auto* v : {&dirX, &dirY, &dirZ, &tension, &error, &cosine, &coupling, &couplingSq})
         v->resize(m);
 }

@@ -67,12 +67,18 @@ struct RopeContact {
 };
 
 /// The chain solver's scratch for node i and segment i (node i to i + 1), side by side so
-/// that a pass along the rope reads one run of memory.
-struct ChainRow {
-    float sweep;       // the segment's row of the forward sweep
-    float rhs;         // its right-hand side, then λ
-    float lateral;     // the node's row of the sideways sweep
-    float sx, sy, sz;  // the node's sideways step
+/// that a pass along the rope reads one run of memory; a node's vectors in lanes of four.
+struct alignas(16) ChainRow {
+    float sweep;  // the segment's row of the forward sweep
+    float rhs;    // its right-hand side, then λ
+    float spare[2];
+    float side[4];   // the node's sideways step, and its row of the sideways sweep
+    float along[4];  // the node's step along the rope
+};
+
+/// A segment's unit direction in lanes of four.
+struct alignas(16) ChainDirection {
+    float x, y, z, spare;
 };
 
 /// Length along the particles, m, the box they sweep within a step at their speeds, and
@@ -97,6 +103,7 @@ struct RopeState {
     // length), its error, and with the segment above it the cosine between them, their
     // coupling in the system and its square (scaled).
     std::vector<ChainRow> chain;
+    std::vector<ChainDirection> directions;
     std::vector<float> dirX, dirY, dirZ, tension, error, cosine, coupling, couplingSq;
 
     RopeEnd ends[2];
