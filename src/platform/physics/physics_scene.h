@@ -56,70 +56,72 @@ struct BodyMotion final : btMotionState {
 
 struct ColliderRecord final : FilterTag {
     ColliderRecord() : FilterTag(Kind::Collider) {}
+    // What every step reads of every collider comes first, side by side.
     Collider* component = nullptr;  // null once it has left
     ObjectId id;
     BodyRecord* owner = nullptr;  // the body it belongs to (also for a trigger)
+    bool trigger = false;
+    bool inWorld = false;
+    bool shapeDirty = true;
+    bool needsHome = true;
+    int layer = 0;
+    /// Node::ChangeClock() when `frame` was last found to match the node (standalone).
+    std::uint64_t poseClock = 0;
     std::unique_ptr<btConvexShape> shape;
     /// A Bullet object of its own: for static colliders and triggers.
     std::unique_ptr<btCollisionObject> object;
     /// The shape's frame in the owner's node space (a part), or in world space (standalone).
     btTransform frame = btTransform::getIdentity();
     glm::vec3 builtScale{1.0f};
-    int layer = 0;
     int partIndex = -1;  // among the owner's parts
     float minSize = 0.0f;
     float volume = 0.0f;
-    /// Node::ChangeClock() when `frame` was last found to match the node (standalone).
-    std::uint64_t poseClock = 0;
-    bool trigger = false;
-    bool inWorld = false;
-    bool shapeDirty = true;
-    bool needsHome = true;
 
     bool IsPart() const { return owner && !trigger; }
 };
 
 struct BodyRecord final : FilterTag {
     BodyRecord() : FilterTag(Kind::Body) {}
+    // What every step reads of every body comes first, side by side.
     RigidBody* component = nullptr;  // null once it has left
     ObjectId id;
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;  // when it has no part or several
-    BodyMotion motion;
-    /// The Bullet body's frame in its node's space: the centre of mass and principal axes.
-    btTransform com = btTransform::getIdentity();
-    btTransform comInverse = btTransform::getIdentity();
-    std::vector<ColliderRecord*> parts;
-    /// The node's world pose as last read or written.
-    glm::vec3 nodePosition{0.0f};
-    glm::quat nodeRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 nodeScale{1.0f};
-    float minSize = 0.0f;
-    int depth = 0;
     bool inWorld = false;
     bool dirty = true;
     bool kinematic = false;  // as built
     bool moved = false;      // sent by MovePosition / MoveRotation this step
-    /// How far its shapes reach from its node's origin, in m (for the awake region).
-    float reach = 0.0f;
     /// A kinematic body outside the awake region: out of the step (see SetAwakeRegion).
     bool parked = false;
-    /// The bodies on nodes below its node, parents first, as found in epoch `belowEpoch`
-    /// (see PhysicsScene::Epoch).
-    std::vector<const BodyRecord*> below;
-    unsigned belowEpoch = ~0u;
     /// The placing pass (see PhysicsScene::BeginPlacing) in which its node was last put at
     /// nodePosition and nodeRotation.
     mutable unsigned placed = 0;
     /// Its node's world pose as read in sync pass `syncedPass` (see SyncBodies), for the
     /// bodies below it to start their walks from.
-    glm::vec3 syncedPosition{0.0f};
-    glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 syncedScale{1.0f};
     unsigned syncedPass = 0;
     /// Node::ChangeClock() when that pose was read: while its node and those above it stay
     /// as they are, the pose is still the one a fresh walk would find.
     std::uint64_t syncedClock = 0;
+    /// The node's world pose as last read or written.
+    glm::vec3 nodePosition{0.0f};
+    glm::quat nodeRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 nodeScale{1.0f};
+    glm::vec3 syncedPosition{0.0f};
+    glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 syncedScale{1.0f};
+    float minSize = 0.0f;
+    /// How far its shapes reach from its node's origin, in m (for the awake region).
+    float reach = 0.0f;
+    int depth = 0;
+    /// The Bullet body's frame in its node's space: the centre of mass and principal axes.
+    btTransform com = btTransform::getIdentity();
+    btTransform comInverse = btTransform::getIdentity();
+    std::unique_ptr<btCompoundShape> compound;  // when it has no part or several
+    BodyMotion motion;
+    std::vector<ColliderRecord*> parts;
+    /// The bodies on nodes below its node, parents first, as found in epoch `belowEpoch`
+    /// (see PhysicsScene::Epoch).
+    std::vector<const BodyRecord*> below;
+    unsigned belowEpoch = ~0u;
 };
 
 struct JointRecord {

@@ -157,7 +157,9 @@ void PhysicsScene::SyncBodies(float seconds) {
     // already gives the walk its start (a ragdoll's limbs hang from one another).
     const unsigned pass = ++_syncPass;
     const TypeInfo* bodyType = &RigidBody::StaticType();
-    const auto synced = [this, pass, bodyType](const Node& n, WorldPose& pose) {
+    const Node* self = nullptr;  // the node being read, whose body this pass has not read
+    const auto synced = [this, pass, bodyType, &self](const Node& n, WorldPose& pose) {
+        if (&n == self) return false;
         for (const auto& c : n.Owner().Components()) {
             if (&c->Type() != bodyType) continue;  // a final type
             const BodyRecord* r = static_cast<const RigidBody&>(*c)._record;
@@ -180,6 +182,7 @@ void PhysicsScene::SyncBodies(float seconds) {
         if (b.parked && b.kinematic && !sent && (_steps + turn) % kParkedFollowSteps != 0) continue;
         // A body asleep or standing still has its node where the last pass read it.
         const Node& node = rb.GetNode();
+        self = &node;
         const WorldPose np = node.ChangedSince(b.syncedClock)
                                  ? ComputeWorldPose(node, synced)
                                  : WorldPose{b.syncedPosition, b.syncedRotation, b.syncedScale};
