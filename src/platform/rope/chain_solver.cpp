@@ -264,6 +264,25 @@ struct Sweep {
         q2 = q1;
         q1 = q;
     }
+    // Two rows between free particles (k diag `kDiag` both), each minor and right-hand side
+    // straight from those of the row before the first, so that the wait between pairs is
+    // one multiply and one subtraction.
+    [[gnu::always_inline]] void EliminatePair(ChainRow& row0, ChainRow& row1, float kDiag,
+                                              float up0, float up1, float upBefore, float aBefore,
+                                              float a0, float error0, float error1) {
+        const float q0 = kDiag * q1 - aBefore * q2;
+        const float qn = (kDiag * kDiag - a0) * q1 - (kDiag * aBefore) * q2;
+        const float inv0 = (k * q1) / q0, inv1 = (k * q0) / qn;
+        row0.sweep = up0 * inv0;
+        row1.sweep = up1 * inv1;
+        const float b0 = error0 * inv0, c0 = upBefore * inv0;
+        const float b1 = error1 * inv1, c1 = up0 * inv1;
+        row0.rhs = b0 - c0 * y;
+        y = (b1 - c1 * b0) + (c1 * c0) * y;
+        row1.rhs = y;
+        q2 = q0;
+        q1 = qn;
+    }
     void Rescale() {
         const float f = InversePowerOfTwo(q1);
         q1 *= f;
@@ -447,7 +466,12 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
             coupling[0], 0.0f, 0.0f, error[0]);
         for (int from = 1; from + 1 < m; from += kRescaleEvery) {
             const int to = std::min(from + kRescaleEvery, m - 1);
-            for (int i = from; i < to; ++i)
+            int i = from;
+            for (; i + 1 < to; i += 2)
+                sweep.EliminatePair(c[i], c[i + 1], kDiagFree, coupling[i], coupling[i + 1],
+                                    coupling[i - 1], couplingSq[i - 1], couplingSq[i], error[i],
+                                    error[i + 1]);
+            if (i < to)
                 sweep.Eliminate(c[i], kDiagFree, coupling[i], coupling[i - 1], couplingSq[i - 1],
                                 error[i]);
             sweep.Rescale();
@@ -517,7 +541,20 @@ bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
         Triple step = Load(c[lo].side);
         sideFirst = Vec(step);
         Store(x[lo], Load(x[lo]) + (Load(c[lo].along) + step));
-        for (int i = lo + 1; i <= hi; ++i) {
+        // Two nodes at a time: the second's step straight from the one before the first, so
+        // that the wait between pairs is one multiply and one addition.
+        int i = lo + 1;
+        for (; i + 1 <= hi; i += 2) {
+            const ChainRow& r0 = c[i];
+            const ChainRow& r1 = c[i + 1];
+            const Triple s0 = Load(r0.side), s1 = Load(r1.side);
+            const float l0 = r0.side[3], l1 = r1.side[3];
+            const Triple mid = s0 + Splat(l0) * step;
+            step = (s1 + Splat(l1) * s0) + Splat(l1 * l0) * step;
+            Store(x[i], Load(x[i]) + (Load(r0.along) + mid));
+            Store(x[i + 1], Load(x[i + 1]) + (Load(r1.along) + step));
+        }
+        for (; i <= hi; ++i) {
             const ChainRow& r = c[i];
             step = Load(r.side) + Splat(r.side[3]) * step;
             Store(x[i], Load(x[i]) + (Load(r.along) + step));
