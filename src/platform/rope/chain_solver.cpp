@@ -170,7 +170,9 @@ Measured MeasureSegments(RopeState& s, float scale) {
         const __m128 scales = _mm_set1_ps(scale);
         const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
         int rough = 0, whole = 0xF;
-        for (; i + 4 <= m; i += 4) {
+        // The last four may overlap the four before: they come out the same again.
+        for (int next = 0; m >= 4 && i < m; next += 4) {
+            i = std::min(next, m - 4);
             const float* xi = x + 3 * i;
             __m128 d[3];
             for (int c = 0; c < 3; ++c)
@@ -200,6 +202,7 @@ Measured MeasureSegments(RopeState& s, float scale) {
             _mm_storeu_ps(error + i, e);
             rough |= _mm_movemask_ps(
                 _mm_cmpgt_ps(_mm_and_ps(e, magnitude), _mm_mul_ps(roughShare, target)));
+            i += 4;
         }
         out.rough = rough != 0;
         out.degenerate = whole != 0xF;
@@ -308,7 +311,9 @@ bool CoupleSegments(RopeState& s, float w, float k) {
         const __m128 minusW = _mm_set1_ps(-w), ks = _mm_set1_ps(k);
         const __m128 one = _mm_set1_ps(1.0f), fold = _mm_set1_ps(kFold);
         int folded = 0;
-        for (; i + 4 <= pairs; i += 4) {
+        // The last four may overlap the four before: they come out the same again.
+        for (int next = 0; pairs >= 4 && i < pairs; next += 4) {
+            i = std::min(next, pairs - 4);
             const __m128 c =
                 _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(ux + i), _mm_loadu_ps(ux + i + 1)),
                                       _mm_mul_ps(_mm_loadu_ps(uy + i), _mm_loadu_ps(uy + i + 1))),
@@ -319,6 +324,7 @@ bool CoupleSegments(RopeState& s, float w, float k) {
             _mm_storeu_ps(coupling + i, up);
             const __m128 ku = _mm_mul_ps(ks, up);
             _mm_storeu_ps(couplingSq + i, _mm_mul_ps(ku, ku));
+            i += 4;
         }
         folds = folded != 0;
     }

@@ -199,9 +199,10 @@ bool MoveVelocitiesAndSurvey(RopeState& s, float perSecond, float seconds) {
         _mm_store_ps(h, hi0);
         _mm_store_ps(h + 4, hi1);
         _mm_store_ps(h + 8, hi2);
-        for (int k = 0; k < 12; ++k) {
-            g.lo[k % 3] = std::min(g.lo[k % 3], l[k]);
-            g.hi[k % 3] = std::max(g.hi[k % 3], h[k]);
+        // Lane k of the three holds coordinate k % 3.
+        for (int c = 0; c < 3; ++c) {
+            g.lo[c] = std::min(std::min(l[c], l[c + 3]), std::min(l[c + 6], l[c + 9]));
+            g.hi[c] = std::max(std::max(h[c], h[c + 3]), std::max(h[c + 6], h[c + 9]));
         }
         _mm_store_ps(f, fast);
         for (float q : f) g.fastest = std::max(g.fastest, q);
