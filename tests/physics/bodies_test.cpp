@@ -102,6 +102,36 @@ TEST_F(BodiesTest, KinematicBodyFollowsItsNodeAndDynamicOneWritesBack) {
     EXPECT_GT(d->GetNode().Position().y, 3.9f);
 }
 
+// A shifted body takes its node and what hangs below it along, but not the bodies below
+// it, which stay where they are simulated: also a body that joined below it, or was moved
+// under it, since its last shift.
+TEST_F(BodiesTest, ShiftedBodyLeavesTheBodiesBelowItWhereTheyAre) {
+    GameObject* pelvis = Object("Pelvis", {0, 5, 0});
+    Box(pelvis, {0.5f, 0.5f, 0.5f});
+    engine::RigidBody* body = Body(pelvis, false, /*gravity=*/false);
+    GameObject* arm = Object("Arm", {0, 1, 0}, pelvis);
+    GameObject* other = Object("Other", {5, 5, 0});
+    Box(other, {0.5f, 0.5f, 0.5f});
+    Body(other, false, false);
+    Step();
+    body->ShiftPose({1, 0, 0}, glm::quat(1, 0, 0, 0));
+    EXPECT_NEAR(arm->GetNode().Position().x, 1.0f, 1e-4f);  // no body: it goes along
+
+    Box(arm, {0.2f, 0.2f, 0.2f});
+    Body(arm, false, false);
+    Step();
+    const glm::vec3 armAt = arm->GetNode().Position();
+    body->ShiftPose({1, 0, 0}, glm::quat(1, 0, 0, 0));
+    EXPECT_NEAR(pelvis->GetNode().Position().x, 2.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(arm->GetNode().Position(), armAt), 0.0f, 1e-4f);
+
+    other->GetNode().SetParent(&pelvis->GetNode(), true);
+    Step();
+    const glm::vec3 otherAt = other->GetNode().Position();
+    body->ShiftPose({1, 0, 0}, glm::quat(1, 0, 0, 0));
+    EXPECT_NEAR(glm::distance(other->GetNode().Position(), otherAt), 0.0f, 1e-4f);
+}
+
 TEST_F(BodiesTest, MoveRotationTurnsAKinematicBody) {
     GameObject* k = Object("Turner", {0, 0, 0});
     Box(k, {4, 0.2f, 0.2f});

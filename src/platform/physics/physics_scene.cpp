@@ -201,6 +201,7 @@ void PhysicsScene::GravityChanged() {
 void PhysicsScene::Flush() {
     if (!_structureDirty) return;
     _structureDirty = false;
+    ++_epoch;
     DropLeftJoints();
     DropLeftBodies();
     DropLeftColliders();

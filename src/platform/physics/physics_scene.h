@@ -119,9 +119,10 @@ struct BodyRecord final : FilterTag {
     BodyMotion motion;
     std::vector<ColliderRecord*> parts;
     /// The bodies on nodes below its node, parents first, as found in epoch `belowEpoch`
-    /// (see PhysicsScene::Epoch).
+    /// (see PhysicsScene::Epoch) of a world of structure `belowStructure`.
     std::vector<const BodyRecord*> below;
     unsigned belowEpoch = ~0u;
+    std::uint64_t belowStructure = 0;
 };
 
 struct JointRecord {
@@ -157,8 +158,9 @@ class PhysicsScene {
     /// The layer matrix changed: every pair is filtered afresh.
     void RefilterAll();
     void GravityChanged();
-    /// Changes with every step and every body that comes or goes: nodes change parents
-    /// between steps, not while the ropes are solved after one.
+    /// Changes with every body that comes, goes or is rebuilt; together with the world's
+    /// structure version (which a new parent moves on) it tells when the bodies below a
+    /// node may have changed.
     unsigned Epoch() const { return _epoch; }
     /// Starts a pass that puts body nodes where their bodies are, parents before children:
     /// within it, a node below one placed already has its pose worked out from there

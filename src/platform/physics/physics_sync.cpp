@@ -73,7 +73,6 @@ void PhysicsScene::Step(float seconds) {
         return;
     }
     ++_steps;
-    ++_epoch;
     _contacts.Begin();
     PickUpLayers();
     SyncStandalones();

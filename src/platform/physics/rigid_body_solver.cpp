@@ -9,6 +9,7 @@
 #include "physics/rigid_body.h"
 #include "scene/game_object.h"
 #include "scene/node.h"
+#include "scene/world.h"
 
 namespace engine {
 namespace {
@@ -73,11 +74,14 @@ void RigidBody::ShiftPose(const glm::vec3& offset, const glm::quat& turn) {
 
     // The node goes along, and what hangs below it; the bodies below it (a ragdoll's limbs
     // under its pelvis) stay where they are simulated, parents before children. A rope
-    // shifts a body many times a step: the bodies below are looked up once a step.
+    // shifts a body many times a step: the bodies below are looked up again only once a
+    // body or an object came, went or moved to another parent.
     detail::PhysicsScene& scene = *_record->scene;
     std::vector<const detail::BodyRecord*>& below = _record->below;
-    if (_record->belowEpoch != scene.Epoch()) {
+    const std::uint64_t structure = scene.EngineWorld().StructureVersion();
+    if (_record->belowEpoch != scene.Epoch() || _record->belowStructure != structure) {
         _record->belowEpoch = scene.Epoch();
+        _record->belowStructure = structure;
         below.clear();
         // Down its own branch of the tree: a handful of nodes, not every body of the scene.
         thread_local std::vector<const Node*> open;
