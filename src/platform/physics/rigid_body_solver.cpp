@@ -65,11 +65,13 @@ void RigidBody::ShiftPose(const glm::vec3& offset, const glm::quat& turn) {
     if (!b || !Finite(offset) || !std::isfinite(glm::dot(turn, turn))) return;
     btTransform t = b->getWorldTransform();
     t.setOrigin(t.getOrigin() + detail::ToBt(offset));
-    t.setRotation((detail::ToBt(glm::normalize(turn)) * t.getRotation()).normalized());
+    // A shift that does not turn the body leaves its rotation, and so its inertia, alone.
+    const bool turns = turn != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (turns) t.setRotation((detail::ToBt(glm::normalize(turn)) * t.getRotation()).normalized());
     b->setWorldTransform(t);
     b->setInterpolationWorldTransform(t);
     _record->motion.pose = t;
-    b->updateInertiaTensor();
+    if (turns) b->updateInertiaTensor();
     b->activate(true);
 
     // The node goes along, and what hangs below it; the bodies below it (a ragdoll's limbs

@@ -140,14 +140,13 @@ void ResolveEnds(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* con
 
 bool Ignored(const Collider& c, const RopeState& s, const RopeBlueprint& blueprint) {
     if (!c.IsActiveAndEnabled() || c.IsTrigger()) return true;
-    if ((blueprint.passPhases >> RopePhaseOf(c.GetGameObject())) & 1u) return true;
     for (const RopeEnd& end : s.ends) {
         if (end.mode == EndMode::Loose) continue;
         if (&c.GetGameObject() == end.object) return true;
         // What an end hangs on does not stop the rope: the end sits inside it.
         if (end.body && c.AttachedBody() == end.body) return true;
     }
-    return false;
+    return ((blueprint.passPhases >> RopePhaseOf(c.GetGameObject())) & 1u) != 0;
 }
 
 void GatherShapes(RopeState& s, const RopeBlueprint& blueprint, float seconds,
