@@ -38,7 +38,7 @@ void BodyProxy::Push(const glm::vec3& point, const glm::vec3& p, float h) {
     const glm::vec3 dx = inverseMass * p;
     const glm::vec3 dtheta = inverseInertia * torque;
     centre += dx;
-    turn = Turned(turn, dtheta);
+    if (dtheta != glm::vec3(0.0f)) turn = Turned(turn, dtheta);  // a push through the centre
     velocity += dx / h;
     angularVelocity += dtheta / h;
     impulse += p / h;
