@@ -128,6 +128,8 @@ void ParticleEffect::StreamUpTo(float cycleTime) {
 }
 
 void ParticleEffect::Simulate(float seconds) {
+    // Most effects of a level sit idle, with nothing to move or to emit.
+    if (_particles.empty() && !_playing) return;
     if (!IsActiveAndEnabled() || !std::isfinite(seconds) || seconds <= 0.0f) return;
     const float lifetime = _settings.lifetime;
     const glm::vec3 pull = kGravity * _settings.gravity * seconds;
