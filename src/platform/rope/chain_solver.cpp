@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 #include <glm/geometric.hpp>
@@ -61,7 +61,7 @@ struct Measured {
     bool rough = false, degenerate = false;
 };
 
-#if defined(__SSE__)
+#if defined(__SSE2__)
 // Four nodes as three lanes of four, [x0 y0 z0 x1] [y1 z1 x2 y2] [z2 x3 y3 z3], to their
 // x, y and z.
 inline void Transpose(__m128 a, __m128 b, __m128 c, __m128& xs, __m128& ys, __m128& zs) {
@@ -82,23 +82,24 @@ inline __m128 Select(__m128 mask, __m128 yes, __m128 no) {
 // A vector's x, y and z worked on at once: in the lanes of one register where the processor
 // has them (a fourth lane rides along unused), one by one otherwise, with the same result.
 struct Triple {
-#if defined(__SSE__)
+#if defined(__SSE2__)
     __m128 v;
 #else
     float v[3];
 #endif
 };
 
-#if defined(__SSE__)
+#if defined(__SSE2__)
 inline Triple Splat(float a) {
     return {_mm_set1_ps(a)};
 }
+// Four aligned floats, the fourth unused (a store writes it too).
 inline Triple Load(const float* p) {
     return {_mm_load_ps(p)};
-}  // four, aligned
+}
 inline void Store(float* p, Triple a) {
     _mm_store_ps(p, a.v);
-}  // four, aligned
+}
 inline Triple Load(const glm::vec3& p) {
     return {_mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&p.x)),
                           _mm_load_ss(&p.z))};
@@ -163,7 +164,7 @@ Measured MeasureSegments(RopeState& s, float scale) {
     ChainDirection* __restrict dirs = s.directions.data();
     Measured out;
     int i = 0;
-#if defined(__SSE__)
+#if defined(__SSE2__)
     {
         const __m128 shortest = _mm_set1_ps(kDegenerate), one = _mm_set1_ps(1.0f);
         const __m128 none = _mm_set1_ps(1e6f), roughShare = _mm_set1_ps(kRoughError);
@@ -306,7 +307,7 @@ bool CoupleSegments(RopeState& s, float w, float k) {
     float* __restrict couplingSq = s.couplingSq.data();
     bool folds = false;
     int i = 0;
-#if defined(__SSE__)
+#if defined(__SSE2__)
     {
         const __m128 minusW = _mm_set1_ps(-w), ks = _mm_set1_ps(k);
         const __m128 one = _mm_set1_ps(1.0f), fold = _mm_set1_ps(kFold);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 #include "rope/rope_state.h"
@@ -19,7 +19,7 @@ float* Flat(std::vector<glm::vec3>& v) {
     return &v.data()->x;
 }
 
-#if defined(__SSE__)
+#if defined(__SSE2__)
 // Four nodes as three lanes of four, [x0 y0 z0 x1] [y1 z1 x2 y2] [z2 x3 y3 z3], to their
 // x, y and z.
 inline void Transpose(__m128 a, __m128 b, __m128 c, __m128& xs, __m128& ys, __m128& zs) {
@@ -49,7 +49,7 @@ void PredictParticles(RopeState& s, const glm::vec3& fall, float keep, float h) 
     const int floats = 3 * n;
     const float f[3] = {fall.x, fall.y, fall.z};
     int j = 0;
-#if defined(__SSE__)
+#if defined(__SSE2__)
     {
         const __m128 f0 = _mm_setr_ps(f[0], f[1], f[2], f[0]);
         const __m128 f1 = _mm_setr_ps(f[1], f[2], f[0], f[1]);
@@ -91,7 +91,7 @@ void MoveVelocities(RopeState& s, float perSecond) {
     float* v = Flat(s.velocity);
     const int floats = 3 * s.Count();
     int j = 0;
-#if defined(__SSE__)
+#if defined(__SSE2__)
     const __m128 r = _mm_set1_ps(perSecond);
     for (; j + 4 <= floats; j += 4)
         _mm_storeu_ps(v + j, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(x + j), _mm_loadu_ps(p + j)), r));
@@ -151,7 +151,7 @@ bool MoveVelocitiesAndSurvey(RopeState& s, float perSecond, float seconds) {
     // segment above each, and none above the last node), then one by one.
     float lanes[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     int i = 0;
-#if defined(__SSE__)
+#if defined(__SSE2__)
     if (n >= 4) {
         const __m128 r = _mm_set1_ps(perSecond), dt = _mm_set1_ps(seconds);
         __m128 lo0 = _mm_set1_ps(kInf), lo1 = lo0, lo2 = lo0;
