@@ -69,11 +69,12 @@ void PredictParticles(RopeState& s, const glm::vec3& fall, float keep, float h) 
         }
     }
 #endif
-    for (; j < floats; ++j) {
-        p[j] = x[j];
-        v[j] = (v[j] + f[j % 3]) * keep;
-        x[j] = x[j] + v[j] * h;
-    }
+    for (; j < floats; j += 3)  // whole nodes: the lanes above end on one
+        for (int c = 0; c < 3; ++c) {
+            p[j + c] = x[j + c];
+            v[j + c] = (v[j + c] + f[c]) * keep;
+            x[j + c] = x[j + c] + v[j + c] * h;
+        }
 
     if (pinned[0]) {
         s.position[0] = kept[0];
