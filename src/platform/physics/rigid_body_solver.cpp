@@ -105,9 +105,14 @@ void RigidBody::ShiftPose(const glm::vec3& offset, const glm::quat& turn) {
                       return x->depth < y->depth;
                   });
     }
-    const btTransform node = t * _record->comInverse;
-    _record->nodePosition = detail::ToGlm(node.getOrigin());
-    _record->nodeRotation = detail::ToGlm(node.getRotation());
+    // Without a turn the node keeps its rotation, and only its origin needs working out.
+    if (turns) {
+        const btTransform node = t * _record->comInverse;
+        _record->nodePosition = detail::ToGlm(node.getOrigin());
+        _record->nodeRotation = detail::ToGlm(node.getRotation());
+    } else {
+        _record->nodePosition = detail::ToGlm(t(_record->comInverse.getOrigin()));
+    }
     scene.BeginPlacing();
     scene.PlaceNode(*_record);
     for (const detail::BodyRecord* r : below)
