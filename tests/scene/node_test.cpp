@@ -123,6 +123,10 @@ TEST_F(NodeTest, ChangeTrackingSeesEveryMoveFromTheNodeUp) {
         {"new parent", [&] { arm.SetParent(&other, true); }},
         {"back under top", [&] { arm.SetParent(&top, false); }},
     };
+    // The world matrix worked out afresh from the local ones, root first.
+    const std::function<glm::mat4(const Node&)> fresh = [&fresh](const Node& n) {
+        return n.Parent() ? fresh(*n.Parent()) * n.LocalMatrix() : n.LocalMatrix();
+    };
     for (const Move& m : moves) {
         const std::uint64_t before = Node::ChangeClock();
         (void)hand.Position();
@@ -132,6 +136,9 @@ TEST_F(NodeTest, ChangeTrackingSeesEveryMoveFromTheNodeUp) {
         EXPECT_TRUE(arm.ChangedSince(before)) << m.what;
         EXPECT_TRUE(hand.ChangedSince(before)) << m.what << " (the child)";
         EXPECT_FALSE(top.ChangedSince(before)) << m.what << " (the parent)";
+        // A world pose asked for before the move is not handed out after it.
+        EXPECT_TRUE(hand.LocalToWorld() == fresh(hand)) << m.what;
+        EXPECT_TRUE(arm.LocalToWorld() == fresh(arm)) << m.what;
     }
     const std::uint64_t before = Node::ChangeClock();
     other.SetLocalPosition({3, 3, 3});

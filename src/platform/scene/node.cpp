@@ -87,7 +87,12 @@ glm::mat4 Node::LocalMatrix() const {
     return glm::scale(m, _localScale);
 }
 glm::mat4 Node::LocalToWorld() const {
-    return _parent ? _parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+    // Worked out again only once this node or one above it changed: the same sums on the
+    // same values, so the answer is the same to the bit.
+    if (_worldAt != 0 && !ChangedSince(_worldAt)) return _world;
+    _world = _parent ? _parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+    _worldAt = s_changeClock;
+    return _world;
 }
 glm::mat4 Node::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 glm::vec3 Node::TransformPoint(const glm::vec3& p) const {

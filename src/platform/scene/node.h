@@ -107,6 +107,10 @@ private:
     Node* _parent = nullptr;
     std::vector<Node*> _children;
     std::uint64_t _changed = 0;  // the change clock at its last change
+    // LocalToWorld() as last worked out, and the change clock then (0: never): the world
+    // pose of a bone deep in a skeleton is asked for many times a frame.
+    mutable std::uint64_t _worldAt = 0;
+    mutable glm::mat4 _world{1.0f};
 };
 
 /// Rotation from Euler angles in degrees (z, then x, then y).
