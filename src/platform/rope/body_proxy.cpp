@@ -48,13 +48,14 @@ void BodyProxy::Push(const glm::vec3& point, const glm::vec3& p, float h) {
 int BodyProxies::Find(RigidBody& body, float stepSeconds) {
     for (int i = 0; i < Count(); ++i)
         if (_proxies[static_cast<std::size_t>(i)].body == &body) return i;
-    if (!RopesMoveBody(body)) return -1;
+    const float inverseMass = body.InverseMass();
+    if (!RopesMoveBody(body, inverseMass)) return -1;
     BodyProxy p;
     p.body = &body;
     p.centreAtEnd = body.CenterOfMass();
     p.velocity = body.Velocity();
     p.angularVelocity = body.AngularVelocity();
-    p.inverseMass = body.InverseMass();
+    p.inverseMass = inverseMass;
     p.inverseInertia = body.InverseInertiaWorld();
     p.centre = p.centreAtEnd - p.velocity * stepSeconds;
     p.turn = Rotated(glm::quat(1.0f, 0.0f, 0.0f, 0.0f), -p.angularVelocity * stepSeconds);

@@ -13,7 +13,11 @@ const TypeInfo& RopeBody::StaticType() {
 }
 
 bool RopesMoveBody(const RigidBody& body) {
-    if (body.InverseMass() <= 0.0f) return false;
+    return RopesMoveBody(body, body.InverseMass());
+}
+
+bool RopesMoveBody(const RigidBody& body, float inverseMass) {
+    if (inverseMass <= 0.0f) return false;
     const RopeBody* rb = body.GetGameObject().GetComponent<RopeBody>();
     return !(rb && rb->KinematicForParticles());
 }

@@ -26,5 +26,7 @@ class RopeBody final : public Component {
 /// Whether ropes may push and pull `body`: it is simulated (dynamic, in a physics world)
 /// and its object carries no rope body that is kinematic for particles.
 bool RopesMoveBody(const RigidBody& body);
+/// As RopesMoveBody, with the body's InverseMass already read.
+bool RopesMoveBody(const RigidBody& body, float inverseMass);
 
 }  // namespace engine

@@ -93,7 +93,7 @@ void ResolveEnds(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* con
     glm::vec3 points[2];
     for (int e = 0; e < 2; ++e) {
         RopeCollider* rc = ends[e];
-        attached[e] = rc && rc->IsActiveAndEnabled();
+        attached[e] = rc != nullptr;  // switched on: the system hands over only those
         if (!attached[e]) continue;
         // A node that nothing above it has moved since is where it was.
         RopeState::EndPoint& known = s.endPoints[e];

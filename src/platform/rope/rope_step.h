@@ -32,7 +32,7 @@ struct StepSettings {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 };
 
-/// `ends` are the rope's end colliders (null: loose). `physics` may be null (no
+/// `ends` are the rope's switched-on end colliders (null: loose, or switched off). `physics` may be null (no
 /// collisions); `found` is scratch for its query.
 void BeginRopeStep(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* const ends[2],
                    const StepSettings& settings, BodyProxies& proxies, PhysicsWorld* physics,
