@@ -5,13 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <glm/geometric.hpp>
 
 #include "rope/body_proxy.h"
+#include "rope/lanes.h"
 #include "rope/rope_state.h"
 
 namespace engine::detail {
@@ -60,24 +57,6 @@ bool Immovable(const RopeEnd& end, const BodyProxies& proxies, float w) {
 struct Measured {
     bool rough = false, degenerate = false;
 };
-
-#if defined(__SSE2__)
-// Four nodes as three lanes of four, [x0 y0 z0 x1] [y1 z1 x2 y2] [z2 x3 y3 z3], to their
-// x, y and z.
-inline void Transpose(__m128 a, __m128 b, __m128 c, __m128& xs, __m128& ys, __m128& zs) {
-    const __m128 u = _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 1, 0, 2));
-    xs = _mm_shuffle_ps(a, u, _MM_SHUFFLE(2, 0, 3, 0));
-    const __m128 p = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 0, 1));
-    const __m128 q = _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 2, 0, 3));
-    ys = _mm_shuffle_ps(p, q, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 r = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 1, 0, 2));
-    zs = _mm_shuffle_ps(r, c, _MM_SHUFFLE(3, 0, 2, 0));
-}
-
-inline __m128 Select(__m128 mask, __m128 yes, __m128 no) {
-    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
-}
-#endif
 
 // A vector's x, y and z worked on at once: in the lanes of one register where the processor
 // has them (a fourth lane rides along unused), one by one otherwise, with the same result.

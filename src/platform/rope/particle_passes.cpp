@@ -4,10 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "rope/lanes.h"
 #include "rope/rope_state.h"
 
 namespace engine::detail {
@@ -18,20 +15,6 @@ static_assert(sizeof(glm::vec3) == 3 * sizeof(float), "a node is three floats in
 float* Flat(std::vector<glm::vec3>& v) {
     return &v.data()->x;
 }
-
-#if defined(__SSE2__)
-// Four nodes as three lanes of four, [x0 y0 z0 x1] [y1 z1 x2 y2] [z2 x3 y3 z3], to their
-// x, y and z.
-inline void Transpose(__m128 a, __m128 b, __m128 c, __m128& xs, __m128& ys, __m128& zs) {
-    const __m128 u = _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 1, 0, 2));
-    xs = _mm_shuffle_ps(a, u, _MM_SHUFFLE(2, 0, 3, 0));
-    const __m128 p = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 0, 1));
-    const __m128 q = _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 2, 0, 3));
-    ys = _mm_shuffle_ps(p, q, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 r = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 1, 0, 2));
-    zs = _mm_shuffle_ps(r, c, _MM_SHUFFLE(3, 0, 2, 0));
-}
-#endif
 
 }  // namespace
 
