@@ -62,34 +62,50 @@ TEST(AudioSource, AClipMadeSilentIsHeardOnceItsMakerFillsItIn) {
     EXPECT_EQ(engine::AudioClip::CreateSilent("None", 48000, 3, 10), nullptr);
 }
 
-TEST(AudioSource, ADeferredClipIsMadeOnceWhenItFirstPlays) {
-    SoundWorld world;
-    int made = 0;
-    const engine::AudioClipPtr clip = engine::AudioClip::CreateDeferred(
-        "Music", 48000, 1, 96000, [&made] {
-            ++made;
-            return std::vector<float>(96000, 0.5f);
+TEST(AudioSource, AConvertedClipIsMadeAsItPlaysAndSoundsAsAWholeOne) {
+    // A rising ramp, so that any frame made out of place or twice would be heard.
+    const auto value = [](std::size_t i) { return static_cast<float>(i % 4800) / 4800.0f; };
+    std::vector<float> ramp(96000);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = value(i);
+    std::size_t made = 0, calls = 0;
+    const engine::AudioClipPtr clip = engine::AudioClip::CreateConverted(
+        "Music", 48000, 1, 96000, [&](std::size_t first, std::size_t count, float* out) {
+            EXPECT_EQ(first, made) << "made in order, each frame once";
+            for (std::size_t i = 0; i < count; ++i) out[i] = value(first + i);
+            made += count;
+            ++calls;
         });
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->SampleCount(), 96000);
-    AudioSource* source = NewSource(clip);
-    world.Step(30);
-    EXPECT_EQ(made, 0) << "nothing made before it plays";
-    source->Play();
-    world.Step(30);
-    EXPECT_EQ(made, 1);
-    EXPECT_GT(Rms(world.Output()), 0.3f) << "heard from its first frame";
-    world.Step(30);
-    EXPECT_EQ(made, 1);
 
-    // A maker that gives another count leaves the clip silent and says so.
+    std::vector<float> heard[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        SoundWorld world;
+        AudioSource* source =
+            NewSource(pass == 0 ? clip : engine::AudioClip::Create("Whole", 48000, 1, ramp));
+        world.Step(30);
+        if (pass == 0) {
+            EXPECT_EQ(made, 0u) << "nothing made before it plays";
+        }
+        source->Play();
+        world.Step(30);
+        if (pass == 0) {
+            EXPECT_GT(made, 0u);
+            EXPECT_LT(made, 96000u) << "half a second played makes no more than it needs";
+            EXPECT_LE(calls, 2u) << "a second or more at a time";
+        }
+        world.Step(120);
+        heard[pass] = world.Output();
+    }
+    EXPECT_EQ(made, 96000u);
+    EXPECT_EQ(heard[0], heard[1]);
+    EXPECT_EQ(clip->Samples(), ramp);
+
     engine::LogCapture log;
-    const engine::AudioClipPtr wrong = engine::AudioClip::CreateDeferred(
-        "Wrong", 48000, 2, 100, [] { return std::vector<float>(10, 0.5f); });
-    ASSERT_TRUE(wrong);
-    EXPECT_EQ(wrong->Samples(), std::vector<float>(200, 0.0f));
-    EXPECT_EQ(log.Count(engine::LogLevel::Error, "plays silent"), 1);
-    EXPECT_EQ(engine::AudioClip::CreateDeferred("None", 48000, 1, 10, nullptr), nullptr);
+    EXPECT_EQ(engine::AudioClip::CreateConverted("None", 48000, 1, 10, nullptr), nullptr);
+    EXPECT_EQ(engine::AudioClip::CreateConverted("None", 48000, 3, 10, [](auto, auto, auto) {}),
+              nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
 }
 
 TEST(AudioSource, ClipEndsTwoSecondsAfterPlay) {

@@ -1,5 +1,6 @@
 #include "sound/audio_clip.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/log.h"
@@ -53,36 +54,41 @@ std::shared_ptr<AudioClip> AudioClip::CreateSilent(std::string name, int frequen
                                        std::move(resourcePath));
 }
 
-AudioClipPtr AudioClip::CreateDeferred(std::string name, int frequency, int channels, int frames,
-                                       std::function<std::vector<float>()> make,
-                                       std::string resourcePath) {
-    if (!make) {
+AudioClipPtr AudioClip::CreateConverted(std::string name, int frequency, int channels, int frames,
+                                        Converter convert, std::string resourcePath) {
+    if (!convert) {
         Log::Error("AudioClip '" + name + "': nothing makes its samples");
         return nullptr;
     }
     if (!LengthMakesAClip(name, frequency, channels, frames)) return nullptr;
-    // Nothing is held but the length until the samples are made.
     auto clip = std::make_shared<AudioClip>(Key{}, std::move(name), frequency, channels,
                                             std::vector<float>(), std::move(resourcePath));
     clip->_sampleCount = frames;
-    clip->_make = std::move(make);
+    clip->_convert = std::move(convert);
     return clip;
 }
 
-const std::vector<float>& AudioClip::Samples() const {
-    if (_make) {
-        const auto make = std::move(_make);
-        _make = nullptr;
-        std::vector<float> samples = make();
-        const std::size_t wanted = static_cast<std::size_t>(_sampleCount) * _channels;
-        if (samples.size() == wanted) {
-            _samples = std::move(samples);
-        } else {
-            Log::Error("AudioClip '" + _name + "': made " + std::to_string(samples.size()) +
-                       " samples, it has " + std::to_string(wanted) + "; it plays silent");
-            _samples.assign(wanted, 0.0f);
-        }
+const float* AudioClip::FramesThrough(std::int64_t frame) const {
+    if (!_convert) return Samples().data();
+    const auto total = static_cast<std::size_t>(_sampleCount);
+    // At least a second at a time, so that the mixer's small blocks do not each call out.
+    const std::size_t wanted = frame < 0 ? 0 : static_cast<std::size_t>(frame) + 1;
+    if (wanted > _framesMade) {
+        // Room for the whole clip at once keeps the pointer the mixer holds valid; pages
+        // are touched only as they are filled.
+        if (_samples.capacity() < total * _channels) _samples.reserve(total * _channels);
+        const std::size_t until =
+            std::min(total, std::max(wanted, _framesMade + static_cast<std::size_t>(_frequency)));
+        _samples.resize(until * _channels);
+        _convert(_framesMade, until - _framesMade, _samples.data() + _framesMade * _channels);
+        _framesMade = until;
+        if (_framesMade == total) _convert = nullptr;  // the file's bytes go with it
     }
+    return _samples.data();
+}
+
+const std::vector<float>& AudioClip::Samples() const {
+    if (_convert) FramesThrough(static_cast<std::int64_t>(_sampleCount) - 1);
     return _samples;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // A decoded sound: float samples shared by every source that plays it, so that a clip stays
 // valid for as long as anything holds it. Samples change only once, for a clip made silent
-// and filled in by its maker. A clip may also be made from its file's bytes when it is first
-// played, so that loading a long one (the music) costs no more than reading it.
+// and filled in by its maker. A clip may also be made from its file's bytes a stretch at a
+// time as it plays, so that loading a long one (the music) costs no more than reading it,
+// and its first frame no more than its first second.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,12 +32,12 @@ class AudioClip {
     /// once and hear silence until then. Null with an error logged as for Create.
     static std::shared_ptr<AudioClip> CreateSilent(std::string name, int frequency, int channels,
                                                    int frames, std::string resourcePath = {});
-    /// A clip of `frames` frames whose samples `make` gives when they are first asked for
-    /// (when the clip first plays). Null with an error logged as for CreateSilent. Should
-    /// `make` give another count, the clip stays silent and the mismatch is logged.
-    static AudioClipPtr CreateDeferred(std::string name, int frequency, int channels, int frames,
-                                       std::function<std::vector<float>()> make,
-                                       std::string resourcePath = {});
+    /// A clip of `frames` frames whose samples `convert` writes a stretch at a time, from
+    /// frame `first` on, `count` frames, into `out`: as far as it has been played, and the
+    /// rest at a call of Samples(). Null with an error logged as for CreateSilent.
+    using Converter = std::function<void(std::size_t first, std::size_t count, float* out)>;
+    static AudioClipPtr CreateConverted(std::string name, int frequency, int channels, int frames,
+                                        Converter convert, std::string resourcePath = {});
     /// Puts in the samples of a clip made silent, all at once and of the same count; false
     /// (logged) when the count differs. For the clip's maker, between frames.
     bool FillSamples(std::vector<float> samples);
@@ -52,9 +55,13 @@ class AudioClip {
     int SampleCount() const { return _sampleCount; }
     /// Length in seconds.
     float LengthSeconds() const { return static_cast<float>(_sampleCount) / _frequency; }
-    /// Interleaved samples, SampleCount() * Channels() of them (made now, for a deferred
-    /// clip's first call).
+    /// Interleaved samples, SampleCount() * Channels() of them (the rest of a converted
+    /// clip made now).
     const std::vector<float>& Samples() const;
+    /// The interleaved samples with every frame up to `frame` made (clamped to the clip):
+    /// for the mixer, which reads a converted clip no further than it has played. Later
+    /// calls do not move the samples.
+    const float* FramesThrough(std::int64_t frame) const;
     /// Resource path without extension, or empty for clips made in code.
     const std::string& ResourcePath() const { return _resourcePath; }
 
@@ -64,7 +71,8 @@ class AudioClip {
     int _channels;
     int _sampleCount;
     mutable std::vector<float> _samples;
-    mutable std::function<std::vector<float>()> _make;
+    mutable Converter _convert;
+    mutable std::size_t _framesMade = 0;  // of a converted clip, from its start
     std::string _resourcePath;
 };
 

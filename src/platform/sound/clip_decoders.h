@@ -35,6 +35,10 @@ struct WavLayout {
 bool ReadWavLayout(std::span<const std::uint8_t> bytes, WavLayout& out, std::string& error);
 /// The samples of a file whose layout ReadWavLayout gave, interleaved, in [-1, 1].
 std::vector<float> ConvertWav(std::span<const std::uint8_t> bytes, const WavLayout& layout);
+/// `count` frames of them from frame `first` on, into `out` (count * channels floats); the
+/// range must lie within the layout's frames.
+void ConvertWavFrames(std::span<const std::uint8_t> bytes, const WavLayout& layout,
+                      std::size_t first, std::size_t count, float* out);
 
 /// RIFF/WAVE with integer PCM of 8, 16, 24 or 32 bits or IEEE float of 32 or 64 bits,
 /// mono or stereo (plain or extensible format chunk). False with `error` set otherwise.

@@ -36,7 +36,12 @@ bool Advance(Voice& v, double step, int frames) {
 // true when a clip that does not loop ended.
 template <int Channels>
 bool MixVoice(Voice& v, double step, float* out, int frames, float target) {
-    const float* data = v.clip->Samples().data();
+    // A clip made as it plays is made through the frames this block reaches (and the one
+    // after, which each frame blends towards).
+    const double reach = v.position + std::max(step, 0.0) * frames + 2.0;
+    const float* data = step >= 0.0 && std::isfinite(reach) && reach < 9e18
+                            ? v.clip->FramesThrough(static_cast<std::int64_t>(reach))
+                            : v.clip->Samples().data();
     const std::int64_t length = v.clip->SampleCount();
     const double dLength = static_cast<double>(length);
     double pos = v.position;

@@ -109,12 +109,15 @@ AudioClipPtr Decode(const fs::path& file, const std::string& resourcePath) {
     }
     AudioClipPtr clip;
     if (isWav) {
-        // Checked whole now; the samples are made from the bytes when the clip first plays,
-        // so that the music costs the first frame no more than its reading.
+        // Checked whole now; the samples are made from the bytes as the clip plays, so that
+        // the music costs the first frame no more than its reading and its first second.
         auto held = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-        clip = AudioClip::CreateDeferred(
+        clip = AudioClip::CreateConverted(
             file.stem().string(), wav.frequency, wav.channels, static_cast<int>(wav.frames),
-            [held, wav] { return ConvertWav(*held, wav); }, resourcePath);
+            [held, wav](std::size_t first, std::size_t count, float* out) {
+                ConvertWavFrames(*held, wav, first, count, out);
+            },
+            resourcePath);
     } else {
         clip = AudioClip::Create(file.stem().string(), audio.frequency, audio.channels,
                                  std::move(audio.samples), resourcePath);

@@ -126,18 +126,24 @@ bool ReadWavLayout(std::span<const std::uint8_t> bytes, WavLayout& out, std::str
     return true;
 }
 
-std::vector<float> ConvertWav(std::span<const std::uint8_t> bytes, const WavLayout& layout) {
-    std::vector<float> samples(layout.frames * layout.channels);
-    const std::uint8_t* data = bytes.data() + layout.dataOffset;
+void ConvertWavFrames(std::span<const std::uint8_t> bytes, const WavLayout& layout,
+                      std::size_t first, std::size_t count, float* out) {
     const int step = layout.bits / 8;
+    const std::size_t values = count * layout.channels;
+    const std::uint8_t* data = bytes.data() + layout.dataOffset + first * layout.channels * step;
     if (!layout.isFloat && layout.bits == 16) {
         // The common case (every clip of the game), in a loop the compiler can widen.
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<std::int16_t>(U16(data + 2 * i)) / 32768.0f;
-        return samples;
+        for (std::size_t i = 0; i < values; ++i)
+            out[i] = static_cast<std::int16_t>(U16(data + 2 * i)) / 32768.0f;
+        return;
     }
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = Sample(data + i * step, layout.isFloat, layout.bits);
+    for (std::size_t i = 0; i < values; ++i)
+        out[i] = Sample(data + i * step, layout.isFloat, layout.bits);
+}
+
+std::vector<float> ConvertWav(std::span<const std::uint8_t> bytes, const WavLayout& layout) {
+    std::vector<float> samples(layout.frames * layout.channels);
+    ConvertWavFrames(bytes, layout, 0, layout.frames, samples.data());
     return samples;
 }
 
