@@ -24,6 +24,7 @@
 namespace engine {
 class Collider;
 class Joint;
+class Node;
 class RigidBody;
 class World;
 }  // namespace engine
@@ -196,6 +197,8 @@ class PhysicsScene {
     }
 
   private:
+    /// The record in this scene of the body on `node` itself (its first body), or null.
+    const BodyRecord* RecordOn(const Node& node) const;
     // Flush steps.
     void DropLeftJoints();
     void DropLeftBodies();

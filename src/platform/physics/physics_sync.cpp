@@ -155,18 +155,13 @@ void PhysicsScene::SyncBodies(float seconds) {
     // Nothing moves a node in this pass: a body above whose node's pose this pass has read
     // already gives the walk its start (a ragdoll's limbs hang from one another).
     const unsigned pass = ++_syncPass;
-    const TypeInfo* bodyType = &RigidBody::StaticType();
     const Node* self = nullptr;  // the node being read, whose body this pass has not read
-    const auto synced = [this, pass, bodyType, &self](const Node& n, WorldPose& pose) {
+    const auto synced = [this, pass, &self](const Node& n, WorldPose& pose) {
         if (&n == self) return false;
-        for (const auto& c : n.Owner().Components()) {
-            if (&c->Type() != bodyType) continue;  // a final type
-            const BodyRecord* r = static_cast<const RigidBody&>(*c)._record;
-            if (!r || r->scene != this || r->syncedPass != pass) return false;
-            pose = {r->syncedPosition, r->syncedRotation, r->syncedScale};
-            return true;
-        }
-        return false;
+        const BodyRecord* r = RecordOn(n);
+        if (!r || r->syncedPass != pass) return false;
+        pose = {r->syncedPosition, r->syncedRotation, r->syncedScale};
+        return true;
     };
     unsigned index = 0;
     for (auto& rec : _bodies) {
@@ -290,6 +285,16 @@ void PhysicsScene::SweepKinematic(BodyRecord& b, const btTransform& from, const 
     }
 }
 
+const BodyRecord* PhysicsScene::RecordOn(const Node& node) const {
+    const TypeInfo* bodyType = &RigidBody::StaticType();
+    for (const auto& c : node.Owner().Components()) {
+        if (&c->Type() != bodyType) continue;  // a final type
+        const BodyRecord* r = static_cast<const RigidBody&>(*c)._record;
+        return r && r->scene == this ? r : nullptr;
+    }
+    return nullptr;
+}
+
 void PhysicsScene::PlaceNode(const BodyRecord& b) {
     Node& node = b.component->GetNode();
     b.placed = _placing;
@@ -299,16 +304,11 @@ void PhysicsScene::PlaceNode(const BodyRecord& b) {
         return;
     }
     // The body nearest above that this pass has placed already: its node's pose is known.
-    const TypeInfo* bodyType = &RigidBody::StaticType();
-    const auto placed = [this, bodyType](const Node& n, WorldPose& pose) {
-        for (const auto& c : n.Owner().Components()) {
-            if (&c->Type() != bodyType) continue;  // a final type
-            const BodyRecord* r = static_cast<const RigidBody&>(*c)._record;
-            if (!r || r->scene != this || !r->component || r->placed != _placing) return false;
-            pose = {r->nodePosition, r->nodeRotation, r->nodeScale};
-            return true;
-        }
-        return false;
+    const auto placed = [this](const Node& n, WorldPose& pose) {
+        const BodyRecord* r = RecordOn(n);
+        if (!r || !r->component || r->placed != _placing) return false;
+        pose = {r->nodePosition, r->nodeRotation, r->nodeScale};
+        return true;
     };
     SetWorldPose(node, b.nodePosition, b.nodeRotation, ComputeWorldPose(*parent, placed));
 }
