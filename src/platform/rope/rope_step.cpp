@@ -1,6 +1,7 @@
 #include "rope/rope_step.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -55,6 +56,26 @@ RigidBody* BodyAbove(const Node& node) {
     return nullptr;
 }
 
+// Where a node lies in the world: ComputeWorldPose's position, by the same operations in
+// the same order, without working out the node's own world rotation and scale.
+glm::vec3 WorldPosition(const Node& node) {
+    std::array<const Node*, 32> chain;
+    int n = 0;
+    for (const Node* p = &node; p; p = p->Parent()) {
+        if (n == static_cast<int>(chain.size())) return ComputeWorldPose(node).position;
+        chain[n++] = p;
+    }
+    glm::vec3 position(0.0f), scale(1.0f);
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    for (int i = n - 1; i > 0; --i) {
+        const Node& c = *chain[i];
+        position += rotation * (scale * c.LocalPosition());
+        rotation = rotation * c.LocalRotation();
+        scale *= c.LocalScale();
+    }
+    return position + rotation * (scale * node.LocalPosition());
+}
+
 // What a step needs to know of the rope as the last one left it, in one pass: its length
 // along the particles, the box it sweeps within the step at its particles' speeds, and the
 // fastest particle's speed. The last substep of a step finds it on its way (see
@@ -101,7 +122,7 @@ void ResolveEnds(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* con
         if (known.node != &node || node.ChangedSince(known.clock)) {
             known.node = &node;
             known.clock = Node::ChangeClock();
-            known.point = ComputeWorldPose(node).position;
+            known.point = WorldPosition(node);
         }
         points[e] = known.point;
         bodies[e] = BodyAbove(rc->GetNode());
@@ -143,8 +164,11 @@ bool Ignored(const Collider& c, const RopeState& s, const RopeBlueprint& bluepri
     for (const RopeEnd& end : s.ends) {
         if (end.mode == EndMode::Loose) continue;
         if (&c.GetGameObject() == end.object) return true;
-        // What an end hangs on does not stop the rope: the end sits inside it.
-        if (end.body && c.AttachedBody() == end.body) return true;
+        // What an end hangs on does not stop the rope: the end sits inside it. A collider on
+        // the body's own object belongs to it (the body is the first switched-on one there).
+        if (end.body && (&c.GetGameObject() == &end.body->GetGameObject() ||
+                         c.AttachedBody() == end.body))
+            return true;
     }
     return ((blueprint.passPhases >> RopePhaseOf(c.GetGameObject())) & 1u) != 0;
 }

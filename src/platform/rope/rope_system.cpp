@@ -107,13 +107,13 @@ void RopeSystem::Step(float seconds) {
     step.seconds = seconds;
     step.substeps = _settings.substeps;
     step.gravity = physics ? physics->Settings().gravity : _settings.gravity;
-    const float g = glm::length(step.gravity);
-    const glm::vec3 down = g > 1e-6f ? step.gravity / g : glm::vec3(0, -1, 0);
 
     _proxies->Clear();
     for (RopeActor* rope : _ropes) {
         RopeCollider* ends[2] = {EndOf(rope->_firstEnd), EndOf(rope->_secondEnd)};
         if (!rope->_state.built) {
+            const float g = glm::length(step.gravity);
+            const glm::vec3 down = g > 1e-6f ? step.gravity / g : glm::vec3(0, -1, 0);
             // Laid out between the ends; a loose end hangs from the other one, and a rope
             // with no end attached lies along its node's right axis.
             const float length = std::clamp(
