@@ -131,7 +131,7 @@ inline glm::vec3 Vec(Triple a) {
 }
 #endif
 
-Measured MeasureSegments(RopeState& s, float scale) {
+[[gnu::always_inline]] inline Measured MeasureSegments(RopeState& s, float scale) {
     const int m = s.Segments();
     const float* x = &s.position.data()->x;
     const float* rest = s.rest.data();
@@ -276,7 +276,7 @@ struct Sweep {
 // The cosine at each node between its segments, and the coupling of their rows,
 // −w cos (w the particles' inverse mass), with k² times its square. Answers whether the
 // rope folds back on itself anywhere.
-bool CoupleSegments(RopeState& s, float w, float k) {
+[[gnu::always_inline]] inline bool CoupleSegments(RopeState& s, float w, float k) {
     const int pairs = s.Segments() - 1;
     const float* __restrict ux = s.dirX.data();
     const float* __restrict uy = s.dirY.data();
@@ -356,7 +356,7 @@ struct SideSweep {
 // SideSweep). `Folds`: whether any node between may fold back on itself. `ktAbove` is k
 // times the tension over length of the segment above.
 template <bool Folds>
-void DownTheRope(RopeState& s, int from, float wFree, float k, float kMass, float& lambdaAbove,
+[[gnu::always_inline]] inline void DownTheRope(RopeState& s, int from, float wFree, float k, float kMass, float& lambdaAbove,
                  float& ktAbove, SideSweep& side) {
     ChainRow* __restrict c = s.chain.data();
     const ChainDirection* __restrict dirs = s.directions.data();
@@ -398,6 +398,7 @@ void DownTheRope(RopeState& s, int from, float wFree, float k, float kMass, floa
 
 }  // namespace
 
+ROPE_LANES_CLONES
 bool SolveChain(RopeState& s, BodyProxies& proxies, float compliance, float h) {
     const int n = s.Count();
     const int m = n - 1;

@@ -1,6 +1,18 @@
 #pragma once
 // Internal: the rope's four-lane helpers on the x86-64 processors' SSE2. The browser build
 // has no SSE2 and takes each pass's one-at-a-time form instead.
+
+// The passes over every particle are also built for processors with AVX, picked when the
+// program starts: the same SSE2 operations in the three-operand form, which spares the
+// register copies the two-operand form needs, so the same numbers come out with fewer
+// instructions. (No fused multiply-add: every sum is rounded as before.) GCC on Linux makes
+// the choice through its resolver; elsewhere there is the one form.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
+#define ROPE_LANES_CLONES __attribute__((target_clones("avx", "default")))
+#else
+#define ROPE_LANES_CLONES
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 

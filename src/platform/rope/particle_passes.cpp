@@ -18,6 +18,7 @@ float* Flat(std::vector<glm::vec3>& v) {
 
 }  // namespace
 
+ROPE_LANES_CLONES
 void PredictParticles(RopeState& s, const glm::vec3& fall, float keep, float h) {
     const int n = s.Count();
     if (n == 0) return;
@@ -69,6 +70,7 @@ void PredictParticles(RopeState& s, const glm::vec3& fall, float keep, float h) 
     }
 }
 
+ROPE_LANES_CLONES
 void MoveVelocities(RopeState& s, float perSecond) {
     const float* x = Flat(s.position);
     const float* p = Flat(s.previous);
@@ -115,6 +117,7 @@ struct Gathered {
 
 }  // namespace
 
+ROPE_LANES_CLONES
 bool MoveVelocitiesAndSurvey(RopeState& s, float perSecond, float seconds) {
     const int n = s.Count();
     RopeSurvey& out = s.survey;
