@@ -313,6 +313,51 @@ TEST_F(ContactsTest, ChildColliderIsAPartOfTheBodyAbove) {
     EXPECT_EQ(propRec->notices.front().self, "Leg");
 }
 
+TEST_F(ContactsTest, EachPartOfABodyHearsItsOwnPointsWithNormalsTowardIt) {
+    Ground();
+    auto* groundRec = host.GetWorld().Find("Ground")->AddComponent<Recorder>();
+    GameObject* bench = Object("Bench", {0, 1, 0});
+    Body(bench, false);
+    auto* benchRec = bench->AddComponent<Recorder>();
+    for (const float x : {-0.6f, 0.6f}) {
+        GameObject* leg = Object(x < 0 ? "LegL" : "LegR", {x, 0.5f, 0}, bench);
+        leg->GetNode().SetLocalPosition({x, -0.5f, 0});
+        Box(leg, {0.4f, 1.0f, 0.4f});
+    }
+    Step(90);  // standing still on both legs
+
+    // What each side was told in one step: the part, and its points with their normals.
+    struct Heard {
+        std::string self;
+        std::vector<engine::ContactPoint> points;
+    };
+    std::vector<Heard> bodySide, groundSide;
+    benchRec->onStay = [&bodySide](const engine::Collision& c) {
+        bodySide.push_back({c.thisCollider->GetGameObject().Name(),
+                            {c.contacts.begin(), c.contacts.end()}});
+    };
+    groundRec->onStay = [&groundSide](const engine::Collision& c) {
+        groundSide.push_back({c.gameObject->Name(), {c.contacts.begin(), c.contacts.end()}});
+    };
+    Step();
+    ASSERT_EQ(bodySide.size(), 2u);
+    ASSERT_EQ(groundSide.size(), 2u);
+    for (const auto* side : {&bodySide, &groundSide}) {
+        for (const Heard& h : *side) {
+            const float sign = h.self == "LegL" ? -1.0f : 1.0f;
+            // A box standing on a box: its corners, under its own foot only.
+            EXPECT_GE(h.points.size(), 3u) << h.self;
+            for (const engine::ContactPoint& p : h.points) {
+                EXPECT_NEAR(p.point.x, sign * 0.6f, 0.25f) << h.self;
+                EXPECT_NEAR(p.point.y, 0.0f, 0.05f) << h.self;
+                // From the other collider toward the one that hears it.
+                EXPECT_GT(side == &bodySide ? p.normal.y : -p.normal.y, 0.99f) << h.self;
+            }
+        }
+    }
+    EXPECT_NE(bodySide[0].self, bodySide[1].self);
+}
+
 TEST_F(ContactsTest, ThrowingHandlerIsLoggedAndOthersStillHear) {
     engine::LogCapture log;
     Ground();

@@ -16,6 +16,7 @@ void Recorder::Note(const char* kind, const engine::Collision& c) {
     notices.push_back({kind, c.thisCollider->GetGameObject().Name(), c.gameObject->Name(),
                        static_cast<int>(c.contacts.size())});
     if (std::string(kind) == "enter" && onEnter) onEnter(c);
+    if (std::string(kind) == "stay" && onStay) onStay(c);
 }
 
 void Recorder::NoteTrigger(const char* kind, engine::Collider& c) {

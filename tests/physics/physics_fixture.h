@@ -35,8 +35,9 @@ class Recorder final : public engine::Behaviour {
     void OnTriggerExit(engine::Collider& c) override { NoteTrigger("trigger-exit", c); }
 
     int Count(const std::string& kind) const;
-    /// Called after an enter notice is written down.
+    /// Called after an enter notice, and after a stay notice, is written down.
     std::function<void(const engine::Collision&)> onEnter;
+    std::function<void(const engine::Collision&)> onStay;
     std::vector<Notice> notices;
 
   private:

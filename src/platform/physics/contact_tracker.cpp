@@ -61,6 +61,7 @@ void ToBehaviours(GameObject& object, std::uint32_t hook, const char* name, F&& 
 
 void ContactTracker::Begin() {
     _touches.clear();
+    _raw.clear();
     _pairs.clear();
     _points.clear();
 }
@@ -68,16 +69,29 @@ void ContactTracker::Begin() {
 void ContactTracker::Add(ObjectId a, ObjectId b, ObjectId bodyA, ObjectId bodyB, bool trigger,
                          const glm::vec3& point, const glm::vec3& normal, float separation,
                          const glm::vec3& velocityA, const glm::vec3& velocityB) {
+    const bool inOrder = a.serial < b.serial;
+    const std::uint64_t key = inOrder ? KeyOf(a, b) : KeyOf(b, a);
+    _lastInOrder = inOrder;
+    _raw.push_back({point, inOrder ? normal : -normal, separation});
+    // The next point of the same pair (a manifold's points come together) joins its run: the
+    // pair keeps what its first touch said, as it would once sorted.
+    if (!_touches.empty() && _touches.back().key == key) {
+        ++_touches.back().count;
+        return;
+    }
     Touch t;
+    t.key = key;
+    t.first = static_cast<std::uint32_t>(_raw.size() - 1);
+    t.count = 1;
+    t.pair.key = key;
     t.pair.trigger = trigger;
-    if (a.serial < b.serial) {
+    if (inOrder) {
         t.pair.a = a;
         t.pair.b = b;
         t.pair.bodyA = bodyA;
         t.pair.bodyB = bodyB;
         t.pair.velocityA = velocityA;
         t.pair.velocityB = velocityB;
-        t.point = {point, normal, separation};
     } else {
         t.pair.a = b;
         t.pair.b = a;
@@ -85,10 +99,7 @@ void ContactTracker::Add(ObjectId a, ObjectId b, ObjectId bodyA, ObjectId bodyB,
         t.pair.bodyB = bodyA;
         t.pair.velocityA = velocityB;
         t.pair.velocityB = velocityA;
-        t.point = {point, -normal, separation};
     }
-    t.key = KeyOf(t.pair.a, t.pair.b);
-    t.pair.key = t.key;
     _touches.push_back(t);
 }
 
@@ -108,8 +119,8 @@ void ContactTracker::End() {
         }
         // A pair touching through both a contact and a trigger overlap cannot happen: a
         // collider is one or the other.
-        _points.push_back(t.point);
-        ++_pairs.back().pointCount;
+        _points.insert(_points.end(), _raw.begin() + t.first, _raw.begin() + t.first + t.count);
+        _pairs.back().pointCount += t.count;
     }
 }
 

@@ -350,20 +350,40 @@ void PhysicsScene::GatherContacts() {
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
+        // A manifold's points nearly always name the same parts: the colliders, whether
+        // they report, and their velocities are looked up again only when the parts change.
+        int index0 = -2, index1 = -2;
+        ColliderRecord *c0 = nullptr, *c1 = nullptr;
+        bool reports = false, added = false;
+        glm::vec3 velocity0(0.0f), velocity1(0.0f);
         for (int k = 0; k < points; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             if (pt.getDistance() > offset) continue;
-            ColliderRecord* c0 = ColliderOf(m->getBody0(), pt.m_index0);
-            ColliderRecord* c1 = ColliderOf(m->getBody1(), pt.m_index1);
-            if (!c0 || !c1 || !c0->component || !c1->component) continue;
-            if (!c0->component->IsAlive() || !c1->component->IsAlive()) continue;
-            if ((c0->meets & c1->layers) == 0 || (c1->meets & c0->layers) == 0) continue;
+            if (pt.m_index0 != index0 || pt.m_index1 != index1) {
+                index0 = pt.m_index0;
+                index1 = pt.m_index1;
+                c0 = ColliderOf(m->getBody0(), index0);
+                c1 = ColliderOf(m->getBody1(), index1);
+                reports = c0 && c1 && c0->component && c1->component &&
+                          c0->component->IsAlive() && c1->component->IsAlive() &&
+                          (c0->meets & c1->layers) != 0 && (c1->meets & c0->layers) != 0;
+                if (reports) {
+                    velocity0 = VelocityOf(*c0);
+                    velocity1 = VelocityOf(*c1);
+                }
+                added = false;
+            }
+            if (!reports) continue;
             const glm::vec3 point =
                 ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            if (added) {
+                _contacts.AddToLast(point, ToGlm(pt.m_normalWorldOnB), pt.getDistance());
+                continue;
+            }
+            added = true;
             _contacts.Add(c0->id, c1->id, c0->owner ? c0->owner->id : ObjectId{},
                           c1->owner ? c1->owner->id : ObjectId{}, c0->trigger || c1->trigger, point,
-                          ToGlm(pt.m_normalWorldOnB), pt.getDistance(), VelocityOf(*c0),
-                          VelocityOf(*c1));
+                          ToGlm(pt.m_normalWorldOnB), pt.getDistance(), velocity0, velocity1);
         }
     }
     _contacts.End();
