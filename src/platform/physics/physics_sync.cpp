@@ -25,9 +25,7 @@ bool Moved(const glm::vec3& p0, const glm::quat& q0, const glm::vec3& p1, const 
     return glm::dot(d, d) > kMovedDistanceSq || 1.0f - std::abs(glm::dot(q0, q1)) > kTurnedDot;
 }
 
-bool Finite(const btTransform& t) {
-    const btVector3& o = t.getOrigin();
-    const btQuaternion q = t.getRotation();
+bool Finite(const btVector3& o, const btQuaternion& q) {
     return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) &&
            std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
            std::isfinite(q.w());
@@ -327,7 +325,8 @@ void PhysicsScene::WriteBack() {
         if (!b->body->isActive() && !b->moved) continue;
         b->moved = false;
         const btTransform t = b->body->getWorldTransform() * b->comInverse;
-        if (!Finite(t)) {
+        const btQuaternion rotation = t.getRotation();
+        if (!Finite(t.getOrigin(), rotation)) {
             // Never hand a broken pose to the scene: put the body back where its node is.
             Log::Error("PhysicsWorld: a body's pose became invalid; it is put back and stopped",
                        rb.GetGameObject().Path());
@@ -339,7 +338,7 @@ void PhysicsScene::WriteBack() {
             continue;
         }
         b->nodePosition = ToGlm(t.getOrigin());
-        b->nodeRotation = ToGlm(t.getRotation());
+        b->nodeRotation = ToGlm(rotation);
         PlaceNode(*b);
     }
 }
