@@ -236,6 +236,23 @@ TEST(Mixer, TheLimiterKeepsALoudEffectOverTheMusicUnderFullScale) {
     EXPECT_NEAR(mixer.LimiterGain(), 1.0f, 1e-3f);
 }
 
+// After a limited burst, silence with no voice playing lets the gain come back exactly as
+// silence mixed from a voice does, frame for frame, and stays silent.
+TEST(Mixer, TheLimiterRecoversThroughSilenceAsThroughASilentVoice) {
+    engine::Mixer quiet(kRate), playing(kRate);
+    for (engine::Mixer* m : {&quiet, &playing}) Start(*m, ConstantClip(1.0f, 0.05f));
+    Start(playing, ConstantClip(0.0f, 1.0f)).volume = 1.0f;
+    std::vector<float> a(2 * 256), b(2 * 256);
+    for (int block = 0; block < 200; ++block) {
+        quiet.Render(a.data(), 256, {});
+        playing.Render(b.data(), 256, {});
+        ASSERT_EQ(a, b) << "block " << block;
+        ASSERT_EQ(quiet.LimiterGain(), playing.LimiterGain()) << "block " << block;
+    }
+    EXPECT_EQ(quiet.ActiveVoices(), 0);
+    EXPECT_GT(quiet.LimiterGain(), 0.999f);
+}
+
 TEST(Mixer, QuietMixesPassTheLimiterUntouched) {
     engine::Mixer mixer(kRate);
     Start(mixer, ConstantClip(0.5f, 0.1f));

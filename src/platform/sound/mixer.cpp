@@ -134,6 +134,7 @@ const Voice* Mixer::Get(VoiceId id) const {
 void Mixer::Render(float* out, int frames, const ListenerMix& listener) {
     if (frames <= 0) return;
     std::fill(out, out + 2 * frames, 0.0f);
+    bool mixed = false;
     for (std::uint32_t i = 0; i < _voices.size(); ++i) {
         Voice& v = _voices[i];
         if (!v.generation || !v.clip || v.paused || v.pitch == 0.0f) continue;
@@ -146,16 +147,33 @@ void Mixer::Render(float* out, int frames, const ListenerMix& listener) {
         }
         const double step = static_cast<double>(v.clip->Frequency()) / _frequency * v.pitch;
         bool ended;
-        if (v.gain == 0.0f && target == 0.0f)
+        if (v.gain == 0.0f && target == 0.0f) {
             ended = Advance(v, step, frames);
-        else if (v.clip->Channels() == 1)
-            ended = MixVoice<1>(v, step, out, frames, target);
-        else
-            ended = MixVoice<2>(v, step, out, frames, target);
+        } else {
+            mixed = true;
+            ended = v.clip->Channels() == 1 ? MixVoice<1>(v, step, out, frames, target)
+                                            : MixVoice<2>(v, step, out, frames, target);
+        }
         v.gain = target;
         if (ended) ReleaseIndex(i);
     }
-    Limit(out, frames);
+    if (mixed)
+        Limit(out, frames);
+    else
+        LimitSilence(frames);
+}
+
+void Mixer::LimitSilence(int frames) {
+    // Silence times any gain is silence, and never goes over the ceiling: of the limiter's
+    // work only the gain's release is left, frame by frame as Limit does it, until it stops
+    // moving.
+    float gain = _limiterGain;
+    for (int i = 0; i < frames; ++i) {
+        const float next = gain + (1.0f - gain) * _release;
+        if (next == gain) break;
+        gain = next;
+    }
+    _limiterGain = gain;
 }
 
 void Mixer::Limit(float* out, int frames) {

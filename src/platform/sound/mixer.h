@@ -64,6 +64,9 @@ class Mixer {
   private:
     void ReleaseIndex(std::uint32_t index);
     void Limit(float* out, int frames);
+    /// The limiter over `frames` of silence: the output stays silent, and only the gain
+    /// finds its way back toward 1.
+    void LimitSilence(int frames);
 
     int _frequency;
     std::vector<Voice> _voices;
