@@ -145,7 +145,7 @@ TEST(MeshBatchTest, SeeThroughMeshesKeepTheirOrderAndOnlyNeighboursShareARun) {
     EXPECT_FLOAT_EQ(batch.Instances()[3].rows[2].w, 6.0f);
 }
 
-TEST(MeshBatchTest, InstancesCarryTheNormalsMatrixOfNonUniformScales) {
+TEST(MeshBatchTest, InstancesCarryTheModelRowsColourAndMaterial) {
     engine::MeshDraw d = Draw(PrimitiveShape::Sphere, {0, 0, 0}, 1.0f);
     d.model = glm::scale(glm::mat4(1.0f), {2, 4, 1});
     d.color = {0.1f, 0.2f, 0.3f, 1.0f};
@@ -153,10 +153,8 @@ TEST(MeshBatchTest, InstancesCarryTheNormalsMatrixOfNonUniformScales) {
     d.emission = 0.25f;
     d.gloss = 0.75f;
     const engine::MeshInstance i = engine::MakeInstance(d);
+    EXPECT_FLOAT_EQ(i.rows[0].x, 2.0f);
     EXPECT_FLOAT_EQ(i.rows[1].y, 4.0f);
-    // Normals scale by the inverse: a slope squashed along y turns toward it.
-    EXPECT_FLOAT_EQ(i.normal[0].x, 0.5f);
-    EXPECT_FLOAT_EQ(i.normal[1].y, 0.25f);
     EXPECT_EQ(i.color, d.color);
     EXPECT_EQ(i.material, glm::vec3(0.5f, 0.25f, 0.75f));
 }

@@ -194,6 +194,34 @@ TEST_F(RenderTest, CulledBatchesDrawTheSamePictureAsOneCallAMesh) {
     EXPECT_LT(now.drawCalls, before.drawCalls);
 }
 
+// The normals come from the model matrix in the shader: a mirrored shape (a negative scale)
+// must be lit as its unmirrored twin, not from the inside, and a squashed one as its shape.
+TEST_F(RenderTest, MirroredShapesAreLitAsTheirTwins) {
+    MainCamera({0, 3, -8}, {0, 1, 2});
+    Shape(PrimitiveShape::Plane, {0, 0, 10}, {0.5f, 0.8f, 0.4f, 1}, {40, 1, 40});
+    const std::vector<std::pair<PrimitiveShape, glm::vec3>> shapes = {
+        {PrimitiveShape::Sphere, {1.5f, 1.5f, 1.5f}},
+        {PrimitiveShape::Box, {1.2f, 0.8f, 1.6f}},
+        {PrimitiveShape::Cylinder, {1.0f, 2.0f, 1.0f}},
+        {PrimitiveShape::Sphere, {2.5f, 0.6f, 1.0f}},  // squashed
+    };
+    std::vector<engine::MeshRenderer*> placed;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        placed.push_back(Shape(shapes[i].first, {static_cast<float>(i) * 2.2f - 3.3f, 1.2f, 2},
+                               {0.8f, 0.5f, 0.3f, 1}, shapes[i].second));
+    Draw();
+    const std::vector<std::uint8_t> upright = _pixels;
+    // Mirrored across x, and for one shape across z too (turned half round: not mirrored).
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        placed[i]->GetNode().SetLocalScale(i == 2 ? glm::vec3(-1, 1, -1) : glm::vec3(-1, 1, 1));
+    Draw();
+    ASSERT_EQ(upright.size(), _pixels.size());
+    int off = 0;
+    for (std::size_t i = 0; i < upright.size(); ++i)
+        off += std::abs(upright[i] - _pixels[i]) > 8 ? 1 : 0;
+    EXPECT_LE(off, static_cast<int>(upright.size() / 500)) << "bytes that differ";
+}
+
 TEST_F(RenderTest, ScreenshotsWriteTheLastFrameAsPng) {
     const std::filesystem::path file =
         std::filesystem::path(::testing::TempDir()) / "render_test_shot.png";

@@ -14,9 +14,6 @@ constexpr Attribute kAttributes[InstanceBuffer::kLocations] = {
     {4, offsetof(MeshInstance, rows) + 0 * sizeof(glm::vec4)},
     {4, offsetof(MeshInstance, rows) + 1 * sizeof(glm::vec4)},
     {4, offsetof(MeshInstance, rows) + 2 * sizeof(glm::vec4)},
-    {3, offsetof(MeshInstance, normal) + 0 * sizeof(glm::vec3)},
-    {3, offsetof(MeshInstance, normal) + 1 * sizeof(glm::vec3)},
-    {3, offsetof(MeshInstance, normal) + 2 * sizeof(glm::vec3)},
     {4, offsetof(MeshInstance, color)},
     {3, offsetof(MeshInstance, material)},
 };
@@ -60,9 +57,8 @@ void InstanceBuffer::PointAt(std::uint32_t first, bool enable) const {
 
 void InstanceBuffer::SetConstant(const MeshInstance& m) {
     for (GLuint i = 0; i < 3; ++i) glVertexAttrib4fv(kFirstLocation + i, &m.rows[i].x);
-    for (GLuint i = 0; i < 3; ++i) glVertexAttrib3fv(kFirstLocation + 3 + i, &m.normal[i].x);
-    glVertexAttrib4fv(kFirstLocation + 6, &m.color.x);
-    glVertexAttrib3fv(kFirstLocation + 7, &m.material.x);
+    glVertexAttrib4fv(kFirstLocation + 3, &m.color.x);
+    glVertexAttrib3fv(kFirstLocation + 4, &m.material.x);
 }
 
 }  // namespace engine

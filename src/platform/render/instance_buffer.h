@@ -1,7 +1,7 @@
 #pragma once
 // A frame's mesh instances in graphics memory, refilled once a frame, and the vertex
 // attributes through which the mesh shaders read them:
-//   3-5  the model matrix's rows    6-8  the normals' matrix    9  colour    10  material
+//   3-5  the model matrix's rows    6  colour    7  material
 // A mesh's vertex array points these at a run's first instance before each instanced
 // draw; a draw of a single thing without an array (the rope tubes) sets them as constants.
 #include <cstdint>
@@ -15,7 +15,7 @@ namespace engine {
 class InstanceBuffer {
   public:
     static constexpr GLuint kFirstLocation = 3;
-    static constexpr GLuint kLocations = 8;
+    static constexpr GLuint kLocations = 5;
 
     InstanceBuffer();
     ~InstanceBuffer();

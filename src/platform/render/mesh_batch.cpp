@@ -29,8 +29,6 @@ MeshInstance MakeInstance(const MeshDraw& d) {
     MeshInstance i;
     const glm::mat4 m = glm::transpose(d.model);
     for (int r = 0; r < 3; ++r) i.rows[r] = m[r];
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    for (int c = 0; c < 3; ++c) i.normal[c] = normal[c];
     i.color = d.color;
     i.material = {d.stretch, d.emission, d.gloss};
     return i;

@@ -23,13 +23,11 @@ struct MeshDraw;
 struct MeshInstance {
     /// Mesh space to world, the three rows of the affine matrix.
     glm::vec4 rows[3];
-    /// Columns of the normals' matrix.
-    glm::vec3 normal[3];
     glm::vec4 color;
     /// Capsule stretch (mesh units), emission and gloss.
     glm::vec3 material;
 };
-static_assert(sizeof(MeshInstance) == 28 * sizeof(float), "instances are packed floats");
+static_assert(sizeof(MeshInstance) == 19 * sizeof(float), "instances are packed floats");
 
 /// Consecutive instances drawn with one call.
 struct InstanceRun {

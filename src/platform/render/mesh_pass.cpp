@@ -16,9 +16,6 @@ MeshInstance TubeInstance(const glm::vec4& color) {
     m.rows[0] = {1, 0, 0, 0};
     m.rows[1] = {0, 1, 0, 0};
     m.rows[2] = {0, 0, 1, 0};
-    m.normal[0] = {1, 0, 0};
-    m.normal[1] = {0, 1, 0};
-    m.normal[2] = {0, 0, 1};
     m.color = color;
     m.material = {0.0f, 0.0f, 0.4f};
     return m;

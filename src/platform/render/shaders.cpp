@@ -8,30 +8,30 @@ const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in float a_stretch;
-// Per instance: the model matrix's rows, the normals' matrix, colour, material.
+// Per instance: the model matrix's rows, colour, material.
 layout(location = 3) in vec4 i_row0;
 layout(location = 4) in vec4 i_row1;
 layout(location = 5) in vec4 i_row2;
-layout(location = 6) in vec3 i_normal0;
-layout(location = 7) in vec3 i_normal1;
-layout(location = 8) in vec3 i_normal2;
-layout(location = 9) in vec4 i_color;
-layout(location = 10) in vec3 i_material;  // stretch, emission, gloss
+layout(location = 6) in vec4 i_color;
+layout(location = 7) in vec3 i_material;  // stretch, emission, gloss
 uniform mat4 u_viewProj;
-uniform mat4 u_lightViewProj;
 out vec3 v_world;
 out vec3 v_normal;
-out vec3 v_light;
 flat out vec4 v_color;
 flat out vec2 v_material;  // emission, gloss
 void main() {
     vec4 p = vec4(a_position + vec3(0.0, a_stretch * i_material.x, 0.0), 1.0);
     vec4 world = vec4(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p), 1.0);
     v_world = world.xyz;
-    v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
-    // Where the point falls in the shadow map, 0..1 (its view is square-on, so this
-    // varies linearly across a triangle).
-    v_light = (u_lightViewProj * world).xyz * 0.5 + 0.5;
+    // The normals' matrix (the inverse transpose) is the cofactor matrix over the
+    // determinant: its rows are the cross products of the model matrix's rows. The length
+    // does not matter (the fragment normalizes), the sign does: a mirrored matrix's
+    // determinant is negative.
+    vec3 c0 = cross(i_row1.xyz, i_row2.xyz);
+    vec3 c1 = cross(i_row2.xyz, i_row0.xyz);
+    vec3 c2 = cross(i_row0.xyz, i_row1.xyz);
+    float handed = dot(i_row0.xyz, c0) < 0.0 ? -1.0 : 1.0;
+    v_normal = vec3(dot(c0, a_normal), dot(c1, a_normal), dot(c2, a_normal)) * handed;
     v_color = i_color;
     v_material = i_material.yz;
     gl_Position = u_viewProj * world;
@@ -43,9 +43,9 @@ precision highp float;
 precision highp sampler2DShadow;
 in vec3 v_world;
 in vec3 v_normal;
-in vec3 v_light;
 flat in vec4 v_color;
 flat in vec2 v_material;
+uniform mat4 u_lightViewProj;
 uniform vec3 u_toSun;
 uniform vec3 u_sunColor;
 uniform vec3 u_skyAmbient;
@@ -64,7 +64,8 @@ float SunVisibility(vec3 n) {
     // Drawn for meshes wholly outside the map, where every pixel would read 1.
     return 1.0;
 #endif
-    vec3 c = v_light;
+    // Where the point falls in the shadow map, 0..1.
+    vec3 c = (u_lightViewProj * vec4(v_world, 1.0)).xyz * 0.5 + 0.5;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     float facing = clamp(dot(n, u_toSun), 0.0, 1.0);
     float z = c.z - mix(0.0025, 0.0006, facing);
@@ -129,7 +130,7 @@ layout(location = 2) in float a_stretch;
 layout(location = 3) in vec4 i_row0;
 layout(location = 4) in vec4 i_row1;
 layout(location = 5) in vec4 i_row2;
-layout(location = 10) in vec3 i_material;
+layout(location = 7) in vec3 i_material;
 uniform mat4 u_viewProj;
 void main() {
     vec4 p = vec4(a_position + vec3(0.0, a_stretch * i_material.x, 0.0), 1.0);
