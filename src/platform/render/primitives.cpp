@@ -13,7 +13,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 using Index = std::uint32_t;
 
 Index Add(MeshData& m, glm::vec3 p, glm::vec3 n, float stretch = 0.0f) {
-    m.vertices.push_back({p, n, stretch});
+    m.vertices.push_back({p, stretch, n});
     return static_cast<Index>(m.vertices.size() - 1);
 }
 

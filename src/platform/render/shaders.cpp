@@ -5,9 +5,9 @@
 namespace engine::shaders {
 
 const char* const kMeshVertex = R"(#version 300 es
-layout(location = 0) in vec3 a_position;
+// The position, and in w how far a capsule's stretch moves it along y.
+layout(location = 0) in vec4 a_position;
 layout(location = 1) in vec3 a_normal;
-layout(location = 2) in float a_stretch;
 // Per instance: the model matrix's rows, colour, material.
 layout(location = 3) in vec4 i_row0;
 layout(location = 4) in vec4 i_row1;
@@ -15,14 +15,15 @@ layout(location = 5) in vec4 i_row2;
 layout(location = 6) in vec4 i_color;
 layout(location = 7) in vec3 i_material;  // stretch, emission, gloss
 uniform mat4 u_viewProj;
-out vec3 v_world;
-out vec3 v_normal;
+// Each w carries a value of the whole mesh (the emission, the gloss): the same at every
+// corner, so it comes through as it is, without costing an output of its own.
+out vec4 v_world;
+out vec4 v_normal;
 flat out vec4 v_color;
-flat out vec2 v_material;  // emission, gloss
 void main() {
-    vec4 p = vec4(a_position + vec3(0.0, a_stretch * i_material.x, 0.0), 1.0);
+    vec4 p = vec4(a_position.xyz + vec3(0.0, a_position.w * i_material.x, 0.0), 1.0);
     vec4 world = vec4(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p), 1.0);
-    v_world = world.xyz;
+    v_world = vec4(world.xyz, i_material.y);
     // The normals' matrix (the inverse transpose) is the cofactor matrix over the
     // determinant: its rows are the cross products of the model matrix's rows. The length
     // does not matter (the fragment normalizes), the sign does: a mirrored matrix's
@@ -31,9 +32,9 @@ void main() {
     vec3 c1 = cross(i_row2.xyz, i_row0.xyz);
     vec3 c2 = cross(i_row0.xyz, i_row1.xyz);
     float handed = dot(i_row0.xyz, c0) < 0.0 ? -1.0 : 1.0;
-    v_normal = vec3(dot(c0, a_normal), dot(c1, a_normal), dot(c2, a_normal)) * handed;
+    v_normal = vec4(vec3(dot(c0, a_normal), dot(c1, a_normal), dot(c2, a_normal)) * handed,
+                    i_material.z);
     v_color = i_color;
-    v_material = i_material.yz;
     gl_Position = u_viewProj * world;
 }
 )";
@@ -41,10 +42,9 @@ void main() {
 const char* const kMeshFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
-in vec3 v_world;
-in vec3 v_normal;
+in vec4 v_world;   // w: emission
+in vec4 v_normal;  // w: gloss
 flat in vec4 v_color;
-flat in vec2 v_material;
 uniform mat4 u_lightViewProj;
 uniform vec3 u_toSun;
 uniform vec3 u_sunColor;
@@ -65,7 +65,7 @@ float SunVisibility(vec3 n) {
     return 1.0;
 #endif
     // Where the point falls in the shadow map, 0..1.
-    vec3 c = (u_lightViewProj * vec4(v_world, 1.0)).xyz * 0.5 + 0.5;
+    vec3 c = (u_lightViewProj * vec4(v_world.xyz, 1.0)).xyz * 0.5 + 0.5;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     float facing = clamp(dot(n, u_toSun), 0.0, 1.0);
     float z = c.z - mix(0.0025, 0.0006, facing);
@@ -90,9 +90,9 @@ float SunVisibility(vec3 n) {
 }
 
 void main() {
-    vec3 n = normalize(v_normal);
+    vec3 n = normalize(v_normal.xyz);
     if (!gl_FrontFacing) n = -n;
-    vec3 eyeward = u_cameraPos - v_world;
+    vec3 eyeward = u_cameraPos - v_world.xyz;
     float eyeDistance = length(eyeward);
     vec3 toEye = eyeward / eyeDistance;
     float ndl = dot(n, u_toSun);
@@ -110,11 +110,11 @@ void main() {
     s8 *= s8;
     float s32 = s8 * s8;
     s32 *= s32;
-    color += u_sunColor * (s32 * s8) * v_material.y * 0.5 * sun;
+    color += u_sunColor * (s32 * s8) * v_normal.w * 0.5 * sun;
     float edgeOn = 1.0 - max(dot(n, toEye), 0.0);
     float rim = edgeOn * edgeOn * edgeOn;
     color += u_skyAmbient * rim * 0.22;
-    color = mix(color, base * 1.15, v_material.x);
+    color = mix(color, base * 1.15, v_world.w);
     // Bright but never burnt: what passes 0.75 rolls off smoothly toward white.
     vec3 over = max(color - 0.75, 0.0);
     color = min(color, 0.75) + 0.25 * (1.0 - exp(-over * 4.0));
@@ -125,15 +125,14 @@ void main() {
 )";
 
 const char* const kShadowVertex = R"(#version 300 es
-layout(location = 0) in vec3 a_position;
-layout(location = 2) in float a_stretch;
+layout(location = 0) in vec4 a_position;
 layout(location = 3) in vec4 i_row0;
 layout(location = 4) in vec4 i_row1;
 layout(location = 5) in vec4 i_row2;
 layout(location = 7) in vec3 i_material;
 uniform mat4 u_viewProj;
 void main() {
-    vec4 p = vec4(a_position + vec3(0.0, a_stretch * i_material.x, 0.0), 1.0);
+    vec4 p = vec4(a_position.xyz + vec3(0.0, a_position.w * i_material.x, 0.0), 1.0);
     gl_Position = u_viewProj * vec4(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p), 1.0);
 }
 )";

@@ -53,10 +53,10 @@ void Cap(MeshData& m, const glm::vec3& centre, const glm::vec3& normal, std::uin
          int sides, bool atStart) {
     // A flat cap: its own vertices, so that its normal is the tube's axis.
     const auto centreIndex = static_cast<std::uint32_t>(m.vertices.size());
-    m.vertices.push_back({centre, normal, 0.0f});
+    m.vertices.push_back({centre, 0.0f, normal});
     const auto first = static_cast<std::uint32_t>(m.vertices.size());
     for (int k = 0; k < sides; ++k)
-        m.vertices.push_back({m.vertices[ringFirst + k].position, normal, 0.0f});
+        m.vertices.push_back({m.vertices[ringFirst + k].position, 0.0f, normal});
     for (int k = 0; k < sides; ++k) {
         const std::uint32_t a = first + k, b = first + (k + 1) % sides;
         if (atStart)
@@ -94,7 +94,7 @@ void BuildTubes(const RopeLines& ropes, const TubeSettings& settings, MeshData& 
                 for (int k = 0; k < sides; ++k) {
                     const float a = 2.0f * kPi * static_cast<float>(k) / static_cast<float>(sides);
                     const glm::vec3 n = std::cos(a) * normal + std::sin(a) * binormal;
-                    out.vertices.push_back({line[i] + n * strand.radius, n, 0.0f});
+                    out.vertices.push_back({line[i] + n * strand.radius, 0.0f, n});
                 }
             }
             const auto rings = static_cast<std::uint32_t>(line.size());
