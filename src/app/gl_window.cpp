@@ -40,8 +40,9 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowSettings& settings, std::st
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // The renderer draws into targets of its own; the window needs no depth or samples.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The renderer draws the world into targets of its own, so the window needs no
+    // samples; its edge filter draws into the window and marks the edges in its depth.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
 
     glm::ivec2 size = glm::max(settings.size, glm::ivec2(1));
     SDL_Rect usable;

@@ -1,6 +1,9 @@
 // Frames drawn on an offscreen window and read back: what the camera sees lands where it
 // should, the sun casts shadows, ropes and particles show, the screen controls cover the
 // 3D view in their order, and screenshots are written.
+#include <GLES3/gl3.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "base/log.h"
@@ -220,6 +223,104 @@ TEST_F(RenderTest, MirroredShapesAreLitAsTheirTwins) {
     for (std::size_t i = 0; i < upright.size(); ++i)
         off += std::abs(upright[i] - _pixels[i]) > 8 ? 1 : 0;
     EXPECT_LE(off, static_cast<int>(upright.size() / 500)) << "bytes that differ";
+}
+
+/// The picture in framebuffer `fbo` (0: the window's), rows from the top, alpha set to 255.
+std::vector<std::uint8_t> FramebufferPixels(GLuint fbo, glm::ivec2 size) {
+    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(size.x) * size.y * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    std::vector<std::uint8_t> rgba(bottomUp.size());
+    for (int y = 0; y < size.y; ++y)
+        std::copy_n(bottomUp.data() + row * (size.y - 1 - y), row, rgba.data() + row * y);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return rgba;
+}
+
+/// Two pictures the same but for the driver's rounding of a colour into a target's own
+/// format: no channel a step apart, and such steps on a pixel in a thousand at most.
+::testing::AssertionResult SamePicture(const std::vector<std::uint8_t>& a,
+                                       const std::vector<std::uint8_t>& b) {
+    if (a.size() != b.size() || a.empty()) return ::testing::AssertionFailure() << "sizes differ";
+    std::size_t steps = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const int d = std::abs(a[i] - b[i]);
+        if (d > 1)
+            return ::testing::AssertionFailure()
+                   << "pixel " << i / 4 << " channel " << i % 4 << ": " << int(a[i]) << " against "
+                   << int(b[i]);
+        steps += static_cast<std::size_t>(d);
+    }
+    if (steps * 1000 > a.size() / 4)
+        return ::testing::AssertionFailure() << steps << " channels a step apart";
+    return ::testing::AssertionSuccess();
+}
+
+// The edge filter draws the frame straight into a window that has a depth buffer, and the
+// picture a screenshot reads is made again from what made the frame: it must be the frame
+// the window showed, controls over the world included, frame after frame. Into a
+// framebuffer without depth the same frame is finished aside and copied.
+TEST_F(RenderTest, AScreenshotReadsTheFrameTheWindowShows) {
+    engine::RegisterUiTypes();
+    MainCamera({0, 2, -6}, {0, 1, 0});
+    Shape(PrimitiveShape::Plane, {0, 0, 0}, {0.5f, 0.8f, 0.4f, 1}, {30, 1, 30});
+    Shape(PrimitiveShape::Sphere, {-1.2f, 1, 0}, {1, 0, 0, 1});
+    engine::MeshRenderer* box = Shape(PrimitiveShape::Box, {1.2f, 1, 0}, {0, 0, 1, 1});
+    box->GetNode().SetRotation(glm::quat(glm::radians(glm::vec3(20, 35, 0))));
+    engine::GameObject* canvas = engine::GameObject::Create("HUD");
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* panel = engine::GameObject::Create("Panel");
+    panel->GetNode().SetParent(&canvas->GetNode(), false);
+    auto* rect = panel->AddComponent<engine::UiRect>();
+    rect->SetAnchorMin({0.1f, 0.6f});
+    rect->SetAnchorMax({0.7f, 0.9f});
+    rect->SetSizeDelta({0, 0});
+    auto* image = panel->AddComponent<engine::Image>();
+    image->SetColor({1, 1, 0.5f, 0.5f});
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint windowDepth = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &windowDepth);
+    ASSERT_GT(windowDepth, 0) << "the window was opened without a depth buffer";
+    std::vector<std::uint8_t> window, first;
+    for (int frame = 0; frame < 2; ++frame) {
+        if (frame == 1) {  // the next frame differs in the world and on the screen
+            box->GetNode().SetPosition({0.8f, 1.3f, 0});
+            image->SetColor({0.2f, 0.4f, 1, 0.7f});
+        }
+        _renderer->Render(kSize);
+        window = FramebufferPixels(0, kSize);
+        ASSERT_TRUE(_renderer->ReadFrame(_pixels, _frameSize));
+        EXPECT_TRUE(SamePicture(_pixels, window)) << "frame " << frame;
+        if (frame == 0) first = window;
+    }
+    EXPECT_FALSE(SamePicture(first, window));
+    // Reading again answers the same picture and leaves the bindings as they were.
+    GLuint fbo = 0, color = 0;
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize.x, kSize.y);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    ASSERT_TRUE(_renderer->ReadFrame(_pixels, _frameSize));
+    EXPECT_TRUE(SamePicture(_pixels, window));
+    GLint drawBound = 0, readBound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
+    EXPECT_EQ(drawBound, static_cast<GLint>(fbo));
+    EXPECT_EQ(readBound, static_cast<GLint>(fbo));
+    // A target without depth: the same frame, copied into it.
+    _renderer->Render(kSize, fbo);
+    EXPECT_TRUE(SamePicture(FramebufferPixels(fbo, kSize), window));
+    ASSERT_TRUE(_renderer->ReadFrame(_pixels, _frameSize));
+    EXPECT_TRUE(SamePicture(_pixels, window));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
 }
 
 TEST_F(RenderTest, ScreenshotsWriteTheLastFrameAsPng) {

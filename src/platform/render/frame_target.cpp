@@ -32,7 +32,7 @@ void FrameTarget::Release() {
         if (b) glDeleteRenderbuffers(1, &b);
     _drawFbo = _drawColor = _drawDepth = _keptFbo = _keptColor = 0;
     _size = {0, 0};
-    _hasFrame = false;
+    _hasFrame = _keptStale = _inWindow = _sceneEnded = false;
 }
 
 bool FrameTarget::Begin(glm::ivec2 size) {
@@ -99,9 +99,19 @@ bool FrameTarget::Begin(glm::ivec2 size) {
     return true;
 }
 
-void FrameTarget::EndScene() {
+void FrameTarget::EndScene(GLuint window) {
     if (!_drawFbo || !Filters()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, _keptFbo);
+    // The window takes the filter's output when it has a depth buffer for the edge mark.
+    glBindFramebuffer(GL_FRAMEBUFFER, window);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    _inWindow = depthBits > 0;
+    if (!_inWindow) glBindFramebuffer(GL_FRAMEBUFFER, _keptFbo);
+    Filter();
+    _sceneEnded = !_inWindow;
+}
+
+void FrameTarget::Filter() {
     glViewport(0, 0, _size.x, _size.y);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
@@ -129,11 +139,17 @@ void FrameTarget::EndScene() {
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     glDisable(GL_DEPTH_TEST);
-    _sceneEnded = true;
 }
 
 void FrameTarget::Finish(GLuint window) {
     if (!_drawFbo) return;
+    if (_inWindow) {
+        _inWindow = false;
+        _keptStale = true;
+        _hasFrame = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, window);
+        return;
+    }
     if (_drawFbo != _keptFbo && !_sceneEnded) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _drawFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _keptFbo);
@@ -146,11 +162,21 @@ void FrameTarget::Finish(GLuint window) {
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, window);
     _hasFrame = true;
+    _keptStale = false;
     _sceneEnded = false;
 }
 
+void FrameTarget::ComposeKept() {
+    glBindFramebuffer(GL_FRAMEBUFFER, _keptFbo);
+    Filter();
+}
+
+void FrameTarget::KeptComposed() {
+    _keptStale = false;
+}
+
 bool FrameTarget::Read(std::vector<std::uint8_t>& rgba, glm::ivec2& size) const {
-    if (!_hasFrame) return false;
+    if (!_hasFrame || _keptStale) return false;
     size = _size;
     const std::size_t row = static_cast<std::size_t>(_size.x) * 4;
     std::vector<std::uint8_t> bottomUp(row * _size.y);

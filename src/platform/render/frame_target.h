@@ -1,9 +1,14 @@
 #pragma once
 // Where a frame is drawn: a colour and depth target, multisampled or smoothed by the edge
-// filter, made into a plain picture that stays until the next frame, so that a screenshot
-// can read the last frame at any time (the window's own buffer is undefined after it is
-// shown). The world is drawn between Begin and EndScene, the screen's controls (which
-// need no smoothing) after EndScene.
+// filter, and a plain picture of the finished frame that a screenshot can read at any time
+// (the window's own buffer is undefined after it is shown). The world is drawn between
+// Begin and EndScene, the screen's controls (which need no smoothing) after EndScene.
+//
+// With the edge filter and a window that has a depth buffer (where the filter marks the
+// edges), the filter draws straight into the window and nothing is copied: the world's
+// picture stays until the next frame, and the kept picture is composed from it only when a
+// screenshot asks for it. Otherwise the frame is finished in the kept picture and copied
+// into the window.
 #include <glm/common.hpp>
 #include <glm/vec2.hpp>
 
@@ -27,12 +32,22 @@ class FrameTarget {
     /// Makes the targets `size` pixels and binds them for drawing; false (logged) when the
     /// graphics driver refuses them.
     bool Begin(glm::ivec2 size);
-    /// The world is drawn: filters it into the kept picture, where the rest is drawn.
-    void EndScene();
+    /// The world is drawn: filters it into framebuffer `window` (0: the window's) of the
+    /// same size when that has a depth buffer, else into the kept picture; the rest of the
+    /// frame is drawn where it leaves the binding.
+    void EndScene(GLuint window);
     /// Resolves the samples into the kept picture and copies it into framebuffer
-    /// `window` (0: the window's) of the same size.
+    /// `window`, unless the frame was finished there.
     void Finish(GLuint window);
-    /// The last finished frame, rows from the top, red-green-blue-alpha bytes (alpha 255).
+    /// True when the last frame went straight into the window, so that the kept picture
+    /// must be composed before it is read: ComposeKept, the rest of the frame drawn again
+    /// as at its end, then KeptComposed.
+    bool KeptIsStale() const { return _hasFrame && _keptStale; }
+    /// Filters the world's picture into the kept picture and leaves that bound for drawing.
+    void ComposeKept();
+    void KeptComposed();
+    /// The last finished frame, rows from the top, red-green-blue-alpha bytes (alpha 255);
+    /// false before the first or while the kept picture is stale.
     bool Read(std::vector<std::uint8_t>& rgba, glm::ivec2& size) const;
     bool HasFrame() const { return _hasFrame; }
     int Samples() const { return _samples; }
@@ -40,6 +55,8 @@ class FrameTarget {
 
   private:
     void Release();
+    /// Both passes of the edge filter into the bound framebuffer, whose depth takes the mark.
+    void Filter();
     int _samples;
     glm::ivec2 _size{0};
     // With the edge filter the world goes into a texture (_drawColor names it then).
@@ -49,6 +66,8 @@ class FrameTarget {
     GlProgram _findEdges, _filter;
     GLuint _filterVao = 0;
     bool _sceneEnded = false;  // filtered into the kept picture this frame
+    bool _inWindow = false;    // filtered straight into the window this frame
+    bool _keptStale = false;   // the last frame is in the window only
     bool _hasFrame = false;
 };
 

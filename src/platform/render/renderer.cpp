@@ -46,6 +46,21 @@ struct Renderer::Passes {
     MeshBatch batch;
     // Opaque meshes drawn: those the shadow map may touch, and those wholly beyond it.
     std::vector<std::uint32_t> opaque, beyondShadows, transparent, casters;
+    // The size the screen's controls of the last frame were laid out for.
+    glm::ivec2 screenPixels{1};
+
+    /// The screen's controls over the finished world: draw calls made.
+    int DrawScreen() {
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        const glm::mat4 pixelSpace =
+            glm::ortho(0.0f, static_cast<float>(screenPixels.x), 0.0f,
+                       static_cast<float>(screenPixels.y), -1.0f, 1.0f);
+        const int calls = overlay.Draw(screen, pixelSpace);
+        glDisable(GL_BLEND);
+        return calls;
+    }
 };
 
 namespace {
@@ -254,10 +269,7 @@ void Renderer::Render(glm::ivec2 pixels, unsigned int window) {
         }
     }
 
-    p.target.EndScene();
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    p.target.EndScene(window);
     p.screen.Clear();
     if (world) p.controls.Collect(p.font.get(), SpriteAtlas::Default(), p.screen);
     if (!_overlayText.empty() && p.font) {
@@ -275,10 +287,8 @@ void Renderer::Render(glm::ivec2 pixels, unsigned int window) {
         p.screen.AddText(*p.font, _overlayText, line, box, TextAlignment::UpperLeft, false,
                          {0.85f, 1.0f, 0.85f, 1.0f});
     }
-    const glm::mat4 pixelSpace = glm::ortho(0.0f, static_cast<float>(pixels.x), 0.0f,
-                                            static_cast<float>(pixels.y), -1.0f, 1.0f);
-    calls += p.overlay.Draw(p.screen, pixelSpace);
-    glDisable(GL_BLEND);
+    p.screenPixels = pixels;
+    calls += p.DrawScreen();
 
     p.target.Finish(window);
     _stats.drawCalls = calls;
@@ -298,7 +308,24 @@ void Renderer::Render(glm::ivec2 pixels, unsigned int window) {
 }
 
 bool Renderer::ReadFrame(std::vector<std::uint8_t>& rgba, glm::ivec2& size) const {
-    return _passes->target.Read(rgba, size);
+    Passes& p = *_passes;
+    if (p.target.KeptIsStale()) {
+        // The frame went straight into the window: the world's picture and the screen's
+        // controls are still as they were at its end, so it is made again, for the kept
+        // picture this time. Whatever was bound stays bound.
+        GLint draw = 0, read = 0;
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        p.target.ComposeKept();
+        p.DrawScreen();
+        p.target.KeptComposed();
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    }
+    return p.target.Read(rgba, size);
 }
 
 bool Renderer::WriteScreenshot(const std::filesystem::path& file, std::string& error) const {
