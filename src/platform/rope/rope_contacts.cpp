@@ -68,6 +68,35 @@ bool SweepNode(const glm::vec3& from, const glm::vec3& to, const RopeShape& shap
     return true;  // still closing in on the surface: as good as there
 }
 
+// SweepNode against a box, with the path's start already in the box's axes: each step of
+// the search is worked out there, and only the point it meets the box at is turned back.
+bool SweepNodeInBox(const glm::vec3& from, const glm::vec3& to, const glm::vec3& fromInBox,
+                    const RopeShape& shape, float radius, SegmentContact& hit) {
+    const float length = glm::distance(from, to);
+    float f = 0.0f;
+    BoxApproach c;
+    for (int k = 0; k < kSweepSteps; ++k) {
+        const glm::vec3 p = from + (to - from) * f;
+        const glm::vec3 local = k == 0 && SameBits(p, from) ? fromInBox : IntoBox(shape, p);
+        c = ClosestInBox(local, local, shape.halfExtents);
+        const float gap = c.distance - radius;
+        if (gap < kSkin) break;
+        if (length <= 0.0f) return false;
+        f += gap / length;
+        if (f > 1.0f) return false;
+    }
+    hit = FromBox(c, shape);
+    return true;  // met it, or still closing in on the surface: as good as there
+}
+
+// The nodes of a rope in one box's axes, one segment after another: the node a segment
+// ends on is where the next one starts.
+struct InBox {
+    int node = -1;
+    glm::vec3 at{0.0f};
+};
+constexpr int kBoxesRemembered = 8;
+
 }  // namespace
 
 void FindContacts(RopeState& s, float radius) {
@@ -75,6 +104,7 @@ void FindContacts(RopeState& s, float radius) {
     if (s.shapes.empty()) return;
     const int m = s.Segments();
     const int shapes = static_cast<int>(s.shapes.size());
+    InBox inBox[kBoxesRemembered];
     for (int i = 0; i < m; ++i) {
         const glm::vec3 &a0 = s.previous[i], &b0 = s.previous[i + 1];
         const glm::vec3 &a1 = s.position[i], &b1 = s.position[i + 1];
@@ -84,8 +114,21 @@ void FindContacts(RopeState& s, float radius) {
         for (int j = 0; j < shapes; ++j) {
             const RopeShape& shape = s.shapes[static_cast<std::size_t>(j)];
             if (!Overlaps(lo, hi, shape)) continue;
-            const SegmentContact c = ClosestToShape(a0, b0, shape);
-            if (c.distance >= radius + move + kSkin) continue;
+            const bool box = shape.kind == ShapeKind::Box;
+            glm::vec3 a0InBox(0.0f), b0InBox(0.0f);
+            SegmentContact c;
+            if (box) {
+                InBox* known = j < kBoxesRemembered ? &inBox[j] : nullptr;
+                a0InBox = known && known->node == i ? known->at : IntoBox(shape, a0);
+                b0InBox = SameBits(a0, b0) ? a0InBox : IntoBox(shape, b0);
+                if (known) *known = {i + 1, b0InBox};
+                const BoxApproach near = ClosestInBox(a0InBox, b0InBox, shape.halfExtents);
+                if (near.distance >= radius + move + kSkin) continue;
+                c = FromBox(near, shape);
+            } else {
+                c = ClosestToShape(a0, b0, shape);
+                if (c.distance >= radius + move + kSkin) continue;
+            }
             if (s.contacts.size() + 3 > s.contacts.capacity()) return;  // never grows in a step
             // The closest approach found here is the first pass's while the segment has
             // barely moved since the start of the substep (a rope at rest on something).
@@ -103,7 +146,10 @@ void FindContacts(RopeState& s, float radius) {
                 const glm::vec3& from = s.previous[node];
                 const glm::vec3& to = s.position[node];
                 SegmentContact at;
-                if (!SweepNode(from, to, shape, radius, at) || at.distance < radius - kSkin)
+                const bool meets =
+                    box ? SweepNodeInBox(from, to, e == 0 ? a0InBox : b0InBox, shape, radius, at)
+                        : SweepNode(from, to, shape, radius, at);
+                if (!meets || at.distance < radius - kSkin)
                     continue;  // misses it, or was already inside (the segment's contact)
                 s.contacts.push_back(
                     {i, static_cast<float>(e), j, at.normal, at.surface, 0.0f, true});

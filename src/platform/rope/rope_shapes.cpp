@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <glm/geometric.hpp>
@@ -99,102 +100,168 @@ SegmentContact ToCapsule(const glm::vec3& a, const glm::vec3& b, const RopeShape
 }
 
 SegmentContact ToBox(const glm::vec3& a, const glm::vec3& b, const RopeShape& s) {
-    // In the box's axes the squared distance from the segment's point at t to the box is a
-    // convex, piecewise quadratic function of t whose pieces change where the point crosses
-    // a face plane: minimise each piece in closed form.
-    const glm::quat inv = glm::conjugate(s.rotation);
-    const glm::vec3 pa = inv * (a - s.centre), pb = inv * (b - s.centre);
-    const glm::vec3 d = pb - pa;
-    const glm::vec3& h = s.halfExtents;
+    const glm::vec3 pa = IntoBox(s, a);
+    return FromBox(ClosestInBox(pa, SameBits(a, b) ? pa : IntoBox(s, b), s.halfExtents), s);
+}
 
-    float breaks[8];
-    int count = 0;
-    breaks[count++] = 0.0f;
-    breaks[count++] = 1.0f;
-    for (int k = 0; k < 3; ++k) {
-        if (std::abs(d[k]) < kEpsilon) continue;
-        for (float side : {-1.0f, 1.0f}) {
-            const float t = (side * h[k] - pa[k]) / d[k];
-            if (t > 0.0f && t < 1.0f) breaks[count++] = t;
-        }
-    }
-    for (int i = 1; i < count; ++i)  // a handful of values: insertion sort
-        for (int j = i; j > 0 && breaks[j] < breaks[j - 1]; --j)
-            std::swap(breaks[j], breaks[j - 1]);
+}  // namespace
 
-    float bestT = 0.0f, bestF = std::numeric_limits<float>::infinity();
-    float insideT = -1.0f, insideDepth = -1.0f;
-    const auto depthAt = [&](float t) {
-        const glm::vec3 q = pa + d * t;
-        return std::min({h.x - std::abs(q.x), h.y - std::abs(q.y), h.z - std::abs(q.z)});
-    };
-    for (int i = 0; i + 1 < count; ++i) {
-        const float t0 = breaks[i], t1 = breaks[i + 1];
-        const float tm = 0.5f * (t0 + t1);
-        float num = 0.0f, den = 0.0f;
-        float alpha[3];
-        bool active[3];
-        bool any = false;
-        for (int k = 0; k < 3; ++k) {
-            const float q = pa[k] + d[k] * tm;
-            active[k] = q > h[k] || q < -h[k];
-            alpha[k] = q > h[k] ? pa[k] - h[k] : pa[k] + h[k];
-            if (!active[k]) continue;
-            any = true;
-            num += alpha[k] * d[k];
-            den += d[k] * d[k];
-        }
-        if (!any) {
-            // The segment runs through the box here: keep its deepest point.
-            for (float t : {t0, tm, t1}) {
-                const float depth = depthAt(t);
-                if (depth > insideDepth) insideDepth = depth, insideT = t;
-            }
-            continue;
-        }
-        const float t = den > kEpsilon ? std::clamp(-num / den, t0, t1) : tm;
-        float f = 0.0f;
-        for (int k = 0; k < 3; ++k)
-            if (active[k]) f += (alpha[k] + d[k] * t) * (alpha[k] + d[k] * t);
-        if (f < bestF) bestF = f, bestT = t;
-    }
-    if (count >= 2 && breaks[0] == breaks[count - 1] && insideT < 0.0f) {
-        // A segment of no length: its one point.
-        const glm::vec3 q = pa;
-        if (std::abs(q.x) <= h.x && std::abs(q.y) <= h.y && std::abs(q.z) <= h.z)
-            insideT = 0.0f, insideDepth = depthAt(0.0f);
-    }
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
-    SegmentContact c;
-    if (insideT >= 0.0f) {
-        // Out through the nearest face.
-        const glm::vec3 q = pa + d * insideT;
-        int axis = 0;
-        float least = h.x - std::abs(q.x);
-        for (int k = 1; k < 3; ++k)
-            if (h[k] - std::abs(q[k]) < least) least = h[k] - std::abs(q[k]), axis = k;
-        glm::vec3 n(0.0f), onFace = q;
-        const float side = q[axis] >= 0.0f ? 1.0f : -1.0f;
-        n[axis] = side;
-        onFace[axis] = side * h[axis];
-        c.t = insideT;
-        c.distance = -least;
-        c.normal = s.rotation * n;
-        c.surface = s.centre + s.rotation * onFace;
-        return c;
+glm::vec3 IntoBox(const RopeShape& s, const glm::vec3& p) {
+    return glm::conjugate(s.rotation) * (p - s.centre);
+}
+
+namespace {
+
+// One axis of a piece of the segment: whether the point lies beyond a face of the box on it
+// over the piece (judged at the piece's middle), that face's offset, and its terms of the
+// piece's closest point.
+struct Beyond {
+    bool active;
+    float alpha;
+};
+inline Beyond AxisBeyond(float p, float v, float e, float tm, float& num, float& den) {
+    const float q = p + v * tm;
+    const Beyond b{q > e || q < -e, q > e ? p - e : p + e};
+    if (b.active) {
+        num += b.alpha * v;
+        den += v * v;
     }
+    return b;
+}
+inline void Crossings(float p, float v, float e, float* breaks, int& count) {
+    if (std::abs(v) < kEpsilon) return;
+    const float below = (-e - p) / v, above = (e - p) / v;
+    if (below > 0.0f && below < 1.0f) breaks[count++] = below;
+    if (above > 0.0f && above < 1.0f) breaks[count++] = above;
+}
+inline float DepthAt(const glm::vec3& p, const glm::vec3& v, const glm::vec3& e, float t) {
+    float depth = e.x - std::abs(p.x + v.x * t);
+    const float dy = e.y - std::abs(p.y + v.y * t), dz = e.z - std::abs(p.z + v.z * t);
+    if (dy < depth) depth = dy;
+    if (dz < depth) depth = dz;
+    return depth;
+}
+
+// The closest approach once its place along the segment is known: from inside, out
+// through the nearest face; from outside, to the nearest point of the box.
+BoxApproach OutThroughFace(const glm::vec3& pa, const glm::vec3& d, const glm::vec3& h,
+                           float insideT) {
+    BoxApproach c;
+    const glm::vec3 q = pa + d * insideT;
+    int axis = 0;
+    float least = h.x - std::abs(q.x);
+    for (int k = 1; k < 3; ++k)
+        if (h[k] - std::abs(q[k]) < least) least = h[k] - std::abs(q[k]), axis = k;
+    glm::vec3 n(0.0f), onFace = q;
+    const float side = q[axis] >= 0.0f ? 1.0f : -1.0f;
+    n[axis] = side;
+    onFace[axis] = side * h[axis];
+    c.t = insideT;
+    c.distance = -least;
+    c.normal = n;
+    c.surface = onFace;
+    return c;
+}
+BoxApproach Outside(const glm::vec3& pa, const glm::vec3& d, const glm::vec3& h, float bestT) {
+    BoxApproach c;
     const glm::vec3 q = pa + d * bestT;
     const glm::vec3 onBox = glm::clamp(q, -h, h);
     const glm::vec3 diff = q - onBox;
     const float l = glm::length(diff);
     c.t = bestT;
     c.distance = l;
-    c.normal = s.rotation * (l > 1e-7f ? diff / l : glm::vec3(0, 1, 0));
-    c.surface = s.centre + s.rotation * onBox;
+    c.normal = l > 1e-7f ? diff / l : glm::vec3(0, 1, 0);
+    c.surface = onBox;
     return c;
 }
 
+// ClosestInBox for a segment of no length: its one piece, [0, 1], worked out as the
+// segment's would be (`d` is its zero direction).
+BoxApproach ClosestPointInBox(const glm::vec3& pa, const glm::vec3& d, const glm::vec3& h) {
+    constexpr float tm = 0.5f;
+    float num = 0.0f, den = 0.0f;
+    const Beyond x = AxisBeyond(pa.x, d.x, h.x, tm, num, den);
+    const Beyond y = AxisBeyond(pa.y, d.y, h.y, tm, num, den);
+    const Beyond z = AxisBeyond(pa.z, d.z, h.z, tm, num, den);
+    BoxApproach c;
+    if (!x.active && !y.active && !z.active) {
+        float insideT = -1.0f, insideDepth = -1.0f;
+        for (const float t : {0.0f, tm, 1.0f}) {
+            const float depth = DepthAt(pa, d, h, t);
+            if (depth > insideDepth) insideDepth = depth, insideT = t;
+        }
+        if (insideT >= 0.0f) return OutThroughFace(pa, d, h, insideT);
+        return Outside(pa, d, h, 0.0f);
+    }
+    // No length: no closest point along it to find, only the middle of its one piece.
+    float f = 0.0f;
+    if (x.active) f += (x.alpha + d.x * tm) * (x.alpha + d.x * tm);
+    if (y.active) f += (y.alpha + d.y * tm) * (y.alpha + d.y * tm);
+    if (z.active) f += (z.alpha + d.z * tm) * (z.alpha + d.z * tm);
+    return Outside(pa, d, h, f < std::numeric_limits<float>::infinity() ? tm : 0.0f);
+}
+
 }  // namespace
+
+BoxApproach ClosestInBox(const glm::vec3& pa, const glm::vec3& pb, const glm::vec3& h) {
+    // In the box's axes the squared distance from the segment's point at t to the box is a
+    // convex, piecewise quadratic function of t whose pieces change where the point crosses
+    // a face plane: minimise each piece in closed form.
+    const glm::vec3 d = pb - pa;
+    if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) return ClosestPointInBox(pa, d, h);
+
+    // Where the segment crosses a face plane, in order, between its ends.
+    float breaks[8];
+    int count = 1;
+    breaks[0] = 0.0f;
+    Crossings(pa.x, d.x, h.x, breaks, count);
+    Crossings(pa.y, d.y, h.y, breaks, count);
+    Crossings(pa.z, d.z, h.z, breaks, count);
+    for (int i = 2; i < count; ++i)  // a handful of values: insertion sort
+        for (int j = i; j > 1 && breaks[j] < breaks[j - 1]; --j) std::swap(breaks[j], breaks[j - 1]);
+    breaks[count++] = 1.0f;
+
+    float bestT = 0.0f, bestF = std::numeric_limits<float>::infinity();
+    float insideT = -1.0f, insideDepth = -1.0f;
+    for (int i = 0; i + 1 < count; ++i) {
+        const float t0 = breaks[i], t1 = breaks[i + 1];
+        const float tm = 0.5f * (t0 + t1);
+        float num = 0.0f, den = 0.0f;
+        const Beyond x = AxisBeyond(pa.x, d.x, h.x, tm, num, den);
+        const Beyond y = AxisBeyond(pa.y, d.y, h.y, tm, num, den);
+        const Beyond z = AxisBeyond(pa.z, d.z, h.z, tm, num, den);
+        if (!x.active && !y.active && !z.active) {
+            // The segment runs through the box here: keep its deepest point.
+            for (const float t : {t0, tm, t1}) {
+                const float depth = DepthAt(pa, d, h, t);
+                if (depth > insideDepth) insideDepth = depth, insideT = t;
+            }
+            continue;
+        }
+        const float t = den > kEpsilon ? std::clamp(-num / den, t0, t1) : tm;
+        float f = 0.0f;
+        if (x.active) f += (x.alpha + d.x * t) * (x.alpha + d.x * t);
+        if (y.active) f += (y.alpha + d.y * t) * (y.alpha + d.y * t);
+        if (z.active) f += (z.alpha + d.z * t) * (z.alpha + d.z * t);
+        if (f < bestF) bestF = f, bestT = t;
+    }
+
+    if (insideT >= 0.0f) return OutThroughFace(pa, d, h, insideT);
+    return Outside(pa, d, h, bestT);
+}
+
+SegmentContact FromBox(const BoxApproach& c, const RopeShape& s) {
+    SegmentContact out;
+    out.t = c.t;
+    out.distance = c.distance;
+    out.normal = s.rotation * c.normal;
+    out.surface = s.centre + s.rotation * c.surface;
+    return out;
+}
 
 bool MakeShape(const Collider& collider, RopeShape& out) {
     // Position, rotation and scale in one walk up the hierarchy.

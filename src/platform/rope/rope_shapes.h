@@ -57,4 +57,23 @@ struct SegmentContact {
 
 SegmentContact ClosestToShape(const glm::vec3& a, const glm::vec3& b, const RopeShape& shape);
 
+/// A box's closest approach worked out in the box's own axes, from the segment's ends
+/// there: what ClosestToShape answers for a box, to the bit, before it is turned back into
+/// world space. A rope's nodes in a box's axes serve both segments they end, and a contact
+/// that is not kept is never turned back.
+struct BoxApproach {
+    float t = 0.0f;
+    float distance = 0.0f;
+    /// In the box's axes.
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+    glm::vec3 surface{0.0f};
+};
+/// Whether two points are the very same numbers (and so land on the same point in a box's
+/// axes).
+bool SameBits(const glm::vec3& a, const glm::vec3& b);
+/// A point in the axes of box `shape`, from its centre.
+glm::vec3 IntoBox(const RopeShape& shape, const glm::vec3& p);
+BoxApproach ClosestInBox(const glm::vec3& pa, const glm::vec3& pb, const glm::vec3& halfExtents);
+SegmentContact FromBox(const BoxApproach& c, const RopeShape& shape);
+
 }  // namespace engine::detail
