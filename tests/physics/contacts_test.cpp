@@ -333,8 +333,8 @@ TEST_F(ContactsTest, EachPartOfABodyHearsItsOwnPointsWithNormalsTowardIt) {
     };
     std::vector<Heard> bodySide, groundSide;
     benchRec->onStay = [&bodySide](const engine::Collision& c) {
-        bodySide.push_back({c.thisCollider->GetGameObject().Name(),
-                            {c.contacts.begin(), c.contacts.end()}});
+        bodySide.push_back(
+            {c.thisCollider->GetGameObject().Name(), {c.contacts.begin(), c.contacts.end()}});
     };
     groundRec->onStay = [&groundSide](const engine::Collision& c) {
         groundSide.push_back({c.gameObject->Name(), {c.contacts.begin(), c.contacts.end()}});

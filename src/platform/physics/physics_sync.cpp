@@ -363,9 +363,9 @@ void PhysicsScene::GatherContacts() {
                 index1 = pt.m_index1;
                 c0 = ColliderOf(m->getBody0(), index0);
                 c1 = ColliderOf(m->getBody1(), index1);
-                reports = c0 && c1 && c0->component && c1->component &&
-                          c0->component->IsAlive() && c1->component->IsAlive() &&
-                          (c0->meets & c1->layers) != 0 && (c1->meets & c0->layers) != 0;
+                reports = c0 && c1 && c0->component && c1->component && c0->component->IsAlive() &&
+                          c1->component->IsAlive() && (c0->meets & c1->layers) != 0 &&
+                          (c1->meets & c0->layers) != 0;
                 if (reports) {
                     velocity0 = VelocityOf(*c0);
                     velocity1 = VelocityOf(*c1);

@@ -125,7 +125,8 @@ struct Beyond {
 };
 inline Beyond AxisBeyond(float p, float v, float e, float tm, float& num, float& den) {
     const float q = p + v * tm;
-    const Beyond b{q > e || q < -e, q > e ? p - e : p + e};
+    const bool beyond = q > e || q < -e;
+    const Beyond b{beyond, q > e ? p - e : p + e};
     if (b.active) {
         num += b.alpha * v;
         den += v * v;
@@ -222,7 +223,8 @@ BoxApproach ClosestInBox(const glm::vec3& pa, const glm::vec3& pb, const glm::ve
     Crossings(pa.y, d.y, h.y, breaks, count);
     Crossings(pa.z, d.z, h.z, breaks, count);
     for (int i = 2; i < count; ++i)  // a handful of values: insertion sort
-        for (int j = i; j > 1 && breaks[j] < breaks[j - 1]; --j) std::swap(breaks[j], breaks[j - 1]);
+        for (int j = i; j > 1 && breaks[j] < breaks[j - 1]; --j)
+            std::swap(breaks[j], breaks[j - 1]);
     breaks[count++] = 1.0f;
 
     float bestT = 0.0f, bestF = std::numeric_limits<float>::infinity();
