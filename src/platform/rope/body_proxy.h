@@ -35,7 +35,7 @@ struct BodyProxy {
     glm::vec3 angularImpulse{0.0f};
 
     /// Where a point that lies at `pointAtEnd` in the end pose is now.
-    glm::vec3 PointNow(const glm::vec3& pointAtEnd) const {
+    [[gnu::always_inline]] glm::vec3 PointNow(const glm::vec3& pointAtEnd) const {
         return centre + turn * (pointAtEnd - centreAtEnd);
     }
     /// Inverse mass seen by a push along unit `direction` at world point `point`.

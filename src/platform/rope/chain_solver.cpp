@@ -356,8 +356,9 @@ struct SideSweep {
 // SideSweep). `Folds`: whether any node between may fold back on itself. `ktAbove` is k
 // times the tension over length of the segment above.
 template <bool Folds>
-[[gnu::always_inline]] inline void DownTheRope(RopeState& s, int from, float wFree, float k, float kMass, float& lambdaAbove,
-                 float& ktAbove, SideSweep& side) {
+[[gnu::always_inline]] inline void DownTheRope(RopeState& s, int from, float wFree, float k,
+                                               float kMass, float& lambdaAbove, float& ktAbove,
+                                               SideSweep& side) {
     ChainRow* __restrict c = s.chain.data();
     const ChainDirection* __restrict dirs = s.directions.data();
     const float* __restrict inverse = s.tension.data();

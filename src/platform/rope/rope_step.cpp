@@ -56,8 +56,11 @@ RigidBody* BodyAbove(const Node& node) {
     return nullptr;
 }
 
-// Where a node lies in the world: ComputeWorldPose's position, by the same operations in
-// the same order, without working out the node's own world rotation and scale.
+// Where a node lies in the world: ComputeWorldPose's position to the last bit, without
+// working out the node's own world rotation and scale, and starting from the root's own
+// pose (turning and scaling by the identity changes no digit that the sums below keep: a
+// zero's sign at most, and a position's zero is always a plus zero). A pose that is no
+// longer finite is left to ComputeWorldPose.
 glm::vec3 WorldPosition(const Node& node) {
     std::array<const Node*, 32> chain;
     int n = 0;
@@ -65,15 +68,22 @@ glm::vec3 WorldPosition(const Node& node) {
         if (n == static_cast<int>(chain.size())) return ComputeWorldPose(node).position;
         chain[n++] = p;
     }
-    glm::vec3 position(0.0f), scale(1.0f);
-    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
-    for (int i = n - 1; i > 0; --i) {
-        const Node& c = *chain[i];
-        position += rotation * (scale * c.LocalPosition());
-        rotation = rotation * c.LocalRotation();
-        scale *= c.LocalScale();
+    const Node& root = *chain[n - 1];
+    glm::vec3 position = glm::vec3(0.0f) + root.LocalPosition();
+    if (n > 1) {
+        glm::quat rotation = root.LocalRotation();
+        glm::vec3 scale = root.LocalScale();
+        for (int i = n - 2; i > 0; --i) {
+            const Node& c = *chain[i];
+            position += rotation * (scale * c.LocalPosition());
+            rotation = rotation * c.LocalRotation();
+            scale *= c.LocalScale();
+        }
+        position += rotation * (scale * node.LocalPosition());
     }
-    return position + rotation * (scale * node.LocalPosition());
+    if (std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z))
+        return position;
+    return ComputeWorldPose(node).position;
 }
 
 // What a step needs to know of the rope as the last one left it, in one pass: its length
@@ -132,7 +142,11 @@ void ResolveEnds(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* con
     for (int e = 0; e < 2; ++e) {
         RopeEnd& end = s.ends[e];
         const int node = e == 0 ? 0 : s.Count() - 1;
-        end = RopeEnd();
+        // What every mode reads; each mode below sets the rest of what it reads.
+        end.mode = EndMode::Loose;
+        end.proxy = -1;
+        end.body = nullptr;
+        end.object = nullptr;
         if (!attached[e]) {
             s.inverseMass[node] = 1.0f / blueprint.particleMass;
             continue;
@@ -166,8 +180,8 @@ bool Ignored(const Collider& c, const RopeState& s, const RopeBlueprint& bluepri
         if (&c.GetGameObject() == end.object) return true;
         // What an end hangs on does not stop the rope: the end sits inside it. A collider on
         // the body's own object belongs to it (the body is the first switched-on one there).
-        if (end.body && (&c.GetGameObject() == &end.body->GetGameObject() ||
-                         c.AttachedBody() == end.body))
+        if (end.body &&
+            (&c.GetGameObject() == &end.body->GetGameObject() || c.AttachedBody() == end.body))
             return true;
     }
     return ((blueprint.passPhases >> RopePhaseOf(c.GetGameObject())) & 1u) != 0;
@@ -283,16 +297,6 @@ void BeginRopeStep(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* c
     s.every = all / std::clamp(s.substeps, 1, all);
     s.finite = true;
     s.lengthPerSubstep = std::abs(delta) > 1e-7f ? delta / static_cast<float>(s.substeps) : 0.0f;
-}
-
-bool TakesSubstep(const RopeState& s, int k, int& own) {
-    if (s.every == 1) {
-        own = k;
-        return true;
-    }
-    if ((k + 1) % s.every != 0) return false;
-    own = (k + 1) / s.every - 1;
-    return true;
 }
 
 void RopeSubstep(RopeState& s, const RopeBlueprint& blueprint, const StepSettings& settings, int k,

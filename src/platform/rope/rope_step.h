@@ -11,6 +11,8 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
+#include "rope/rope_state.h"
+
 namespace engine {
 class Collider;
 class PhysicsWorld;
@@ -21,7 +23,6 @@ struct RopeBlueprint;
 namespace engine::detail {
 
 class BodyProxies;
-struct RopeState;
 
 struct StepSettings {
     /// Length of the fixed step, s, and the most substeps within it: the substeps of the
@@ -39,7 +40,15 @@ void BeginRopeStep(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* c
                    std::vector<Collider*>& found);
 /// Whether the rope takes system substep `k` (0 .. settings.substeps - 1) as a substep of
 /// its own, and which of its own that is.
-bool TakesSubstep(const RopeState& s, int k, int& own);
+inline bool TakesSubstep(const RopeState& s, int k, int& own) {
+    if (s.every == 1) {
+        own = k;
+        return true;
+    }
+    if ((k + 1) % s.every != 0) return false;
+    own = (k + 1) / s.every - 1;
+    return true;
+}
 /// The rope's own substep `k` of the step (0 .. s.substeps - 1).
 void RopeSubstep(RopeState& s, const RopeBlueprint& blueprint, const StepSettings& settings, int k,
                  BodyProxies& proxies);
