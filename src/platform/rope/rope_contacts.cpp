@@ -69,24 +69,23 @@ bool SweepNode(const glm::vec3& from, const glm::vec3& to, const RopeShape& shap
 }
 
 // SweepNode against a box, with the path's start already in the box's axes: each step of
-// the search is worked out there, and only the point it meets the box at is turned back.
+// the search is worked out there, and so is where it meets the box (`hit`, turned back by
+// the caller only if it keeps it).
 bool SweepNodeInBox(const glm::vec3& from, const glm::vec3& to, const glm::vec3& fromInBox,
-                    const RopeShape& shape, float radius, SegmentContact& hit) {
+                    const RopeShape& shape, float radius, BoxApproach& hit) {
     const float length = glm::distance(from, to);
     float f = 0.0f;
-    BoxApproach c;
     for (int k = 0; k < kSweepSteps; ++k) {
         const glm::vec3 p = from + (to - from) * f;
         const glm::vec3 local = k == 0 && SameBits(p, from) ? fromInBox : IntoBox(shape, p);
-        c = ClosestInBox(local, local, shape.halfExtents);
-        const float gap = c.distance - radius;
-        if (gap < kSkin) break;
+        hit = ClosestInBox(local, local, shape.halfExtents);
+        const float gap = hit.distance - radius;
+        if (gap < kSkin) return true;
         if (length <= 0.0f) return false;
         f += gap / length;
         if (f > 1.0f) return false;
     }
-    hit = FromBox(c, shape);
-    return true;  // met it, or still closing in on the surface: as good as there
+    return true;  // still closing in on the surface: as good as there
 }
 
 // The nodes of a rope in one box's axes, one segment after another: the node a segment
@@ -146,11 +145,17 @@ void FindContacts(RopeState& s, float radius) {
                 const glm::vec3& from = s.previous[node];
                 const glm::vec3& to = s.position[node];
                 SegmentContact at;
-                const bool meets =
-                    box ? SweepNodeInBox(from, to, e == 0 ? a0InBox : b0InBox, shape, radius, at)
-                        : SweepNode(from, to, shape, radius, at);
-                if (!meets || at.distance < radius - kSkin)
+                if (box) {
+                    BoxApproach meets;
+                    if (!SweepNodeInBox(from, to, e == 0 ? a0InBox : b0InBox, shape, radius,
+                                        meets) ||
+                        meets.distance < radius - kSkin)
+                        continue;  // as below
+                    at = FromBox(meets, shape);
+                } else if (!SweepNode(from, to, shape, radius, at) ||
+                           at.distance < radius - kSkin) {
                     continue;  // misses it, or was already inside (the segment's contact)
+                }
                 s.contacts.push_back(
                     {i, static_cast<float>(e), j, at.normal, at.surface, 0.0f, true});
             }
