@@ -96,6 +96,8 @@ struct BodyRecord final : FilterTag {
     /// The placing pass (see PhysicsScene::BeginPlacing) in which its node was last put at
     /// nodePosition and nodeRotation.
     mutable unsigned placed = 0;
+    /// Node::ChangeClock() right after its node was last put there (0: never).
+    mutable std::uint64_t placedClock = 0;
     /// Its node's world pose as read in sync pass `syncedPass` (see SyncBodies), for the
     /// bodies below it to start their walks from.
     unsigned syncedPass = 0;

@@ -175,9 +175,14 @@ void PhysicsScene::SyncBodies(float seconds) {
         // A body asleep or standing still has its node where the last pass read it.
         const Node& node = rb.GetNode();
         self = &node;
-        const WorldPose np = node.ChangedSince(b.syncedClock)
-                                 ? ComputeWorldPose(node, synced)
-                                 : WorldPose{b.syncedPosition, b.syncedRotation, b.syncedScale};
+        // A moving body whose node nothing has touched since the step placed it is where
+        // the step put it.
+        const bool asPlaced = !b.kinematic && b.placedClock != 0 && b.syncedClock != 0 &&
+                              !node.ChangedSince(b.placedClock);
+        const WorldPose np = !node.ChangedSince(b.syncedClock)
+                                 ? WorldPose{b.syncedPosition, b.syncedRotation, b.syncedScale}
+                             : asPlaced ? WorldPose{b.nodePosition, b.nodeRotation, b.syncedScale}
+                                        : ComputeWorldPose(node, synced);
         b.syncedPosition = np.position;
         b.syncedRotation = np.rotation;
         b.syncedScale = np.scale;
@@ -299,6 +304,7 @@ void PhysicsScene::PlaceNode(const BodyRecord& b) {
     const Node* parent = node.Parent();
     if (!parent) {
         SetWorldPose(node, b.nodePosition, b.nodeRotation);
+        b.placedClock = Node::ChangeClock();
         return;
     }
     // The body nearest above that this pass has placed already: its node's pose is known.
@@ -309,6 +315,7 @@ void PhysicsScene::PlaceNode(const BodyRecord& b) {
         return true;
     };
     SetWorldPose(node, b.nodePosition, b.nodeRotation, ComputeWorldPose(*parent, placed));
+    b.placedClock = Node::ChangeClock();
 }
 
 void PhysicsScene::WriteBack() {
