@@ -188,7 +188,6 @@ BoxApproach ClosestPointInBox(const glm::vec3& pa, const glm::vec3& d, const glm
     const Beyond x = AxisBeyond(pa.x, d.x, h.x, tm, num, den);
     const Beyond y = AxisBeyond(pa.y, d.y, h.y, tm, num, den);
     const Beyond z = AxisBeyond(pa.z, d.z, h.z, tm, num, den);
-    BoxApproach c;
     if (!x.active && !y.active && !z.active) {
         float insideT = -1.0f, insideDepth = -1.0f;
         for (const float t : {0.0f, tm, 1.0f}) {
