@@ -15,15 +15,20 @@ layout(location = 5) in vec4 i_row2;
 layout(location = 6) in vec4 i_color;
 layout(location = 7) in vec3 i_material;  // stretch, emission, gloss
 uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
 // Each w carries a value of the whole mesh (the emission, the gloss): the same at every
 // corner, so it comes through as it is, without costing an output of its own.
 out vec4 v_world;
 out vec4 v_normal;
+out vec3 v_light;
 flat out vec4 v_color;
 void main() {
     vec4 p = vec4(a_position.xyz + vec3(0.0, a_position.w * i_material.x, 0.0), 1.0);
     vec4 world = vec4(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p), 1.0);
     v_world = vec4(world.xyz, i_material.y);
+    // Where the point falls in the shadow map, 0..1 (its view is square-on, so this
+    // varies linearly across a triangle): cheaper to blend than to work out per pixel.
+    v_light = (u_lightViewProj * world).xyz * 0.5 + 0.5;
     // The normals' matrix (the inverse transpose) is the cofactor matrix over the
     // determinant: its rows are the cross products of the model matrix's rows. The length
     // does not matter (the fragment normalizes), the sign does: a mirrored matrix's
@@ -44,8 +49,8 @@ precision highp float;
 precision highp sampler2DShadow;
 in vec4 v_world;   // w: emission
 in vec4 v_normal;  // w: gloss
+in vec3 v_light;
 flat in vec4 v_color;
-uniform mat4 u_lightViewProj;
 uniform vec3 u_toSun;
 uniform vec3 u_sunColor;
 uniform vec3 u_skyAmbient;
@@ -64,8 +69,7 @@ float SunVisibility(vec3 n) {
     // Drawn for meshes wholly outside the map, where every pixel would read 1.
     return 1.0;
 #endif
-    // Where the point falls in the shadow map, 0..1.
-    vec3 c = (u_lightViewProj * vec4(v_world.xyz, 1.0)).xyz * 0.5 + 0.5;
+    vec3 c = v_light;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     float facing = clamp(dot(n, u_toSun), 0.0, 1.0);
     float z = c.z - mix(0.0025, 0.0006, facing);
