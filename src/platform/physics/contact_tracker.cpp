@@ -105,11 +105,21 @@ void ContactTracker::Add(ObjectId a, ObjectId b, ObjectId bodyA, ObjectId bodyB,
 
 void ContactTracker::End() {
     // Sorted by pair, in the order the touches came within a pair; small (key, index)
-    // entries are sorted rather than the touches themselves.
-    _order.clear();
-    for (std::size_t i = 0; i < _touches.size(); ++i)
-        _order.push_back({_touches[i].key, static_cast<std::uint32_t>(i)});
-    std::sort(_order.begin(), _order.end());
+    // entries are sorted rather than the touches themselves. Pairs that go on touching keep
+    // their places from step to step: touches that came in the order of the last step's
+    // sort as it was.
+    bool same = _touches.size() == _lastKeys.size();
+    for (std::size_t i = 0; same && i < _touches.size(); ++i)
+        same = _touches[i].key == _lastKeys[i];
+    if (!same) {
+        _lastKeys.clear();
+        _order.clear();
+        for (std::size_t i = 0; i < _touches.size(); ++i) {
+            _lastKeys.push_back(_touches[i].key);
+            _order.push_back({_touches[i].key, static_cast<std::uint32_t>(i)});
+        }
+        std::sort(_order.begin(), _order.end());
+    }
     for (const auto& [key, index] : _order) {
         const Touch& t = _touches[index];
         if (_pairs.empty() || _pairs.back().key != t.key) {

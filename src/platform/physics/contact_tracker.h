@@ -67,6 +67,7 @@ class ContactTracker {
     std::vector<ContactPoint> _raw;
     bool _lastInOrder = true;  // whether the last Add's `a` came first
     std::vector<std::pair<std::uint64_t, std::uint32_t>> _order;  // (key, touch), sorted
+    std::vector<std::uint64_t> _lastKeys;  // the keys of the touches `_order` sorted
     std::vector<TouchingPair> _pairs;
     std::vector<TouchingPair> _previous;
     std::vector<ContactPoint> _points;
