@@ -14,13 +14,20 @@ FrameTarget::FrameTarget(int samples, bool edgeFilter) {
     _samples = std::clamp(samples, 1, std::max(most, 1));
     if (_samples == 1 && edgeFilter &&
         _findEdges.Build("edge finder", shaders::kEdgeFilterVertex, shaders::kEdgeFindFragment) &&
-        _filter.Build("edge filter", shaders::kEdgeFilterVertex, shaders::kEdgeSmoothFragment))
+        _filter.Build("edge filter", shaders::kEdgeFilterVertex, shaders::kEdgeSmoothFragment)) {
         glGenVertexArrays(1, &_filterVao);
+        glGenSamplers(1, &_texels);
+        glSamplerParameteri(_texels, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(_texels, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(_texels, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(_texels, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
 }
 
 FrameTarget::~FrameTarget() {
     Release();
     if (_filterVao) glDeleteVertexArrays(1, &_filterVao);
+    if (_texels) glDeleteSamplers(1, &_texels);
 }
 
 void FrameTarget::Release() {
@@ -107,35 +114,42 @@ void FrameTarget::EndScene(GLuint window) {
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     _inWindow = depthBits > 0;
     if (!_inWindow) glBindFramebuffer(GL_FRAMEBUFFER, _keptFbo);
-    Filter();
+    Filter(_inWindow ? window : _keptFbo);
     _sceneEnded = !_inWindow;
 }
 
-void FrameTarget::Filter() {
+void FrameTarget::Filter(GLuint bound) {
     glViewport(0, 0, _size.x, _size.y);
     glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _drawColor);
+    glBindSampler(1, _texels);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _drawColor);
     glBindVertexArray(_filterVao);
     // Every pixel copied, the edges marked near (0) and the rest far (1) ... The first pass
-    // writes every pixel; clearing first tells a software driver that it need not read the
-    // old picture and depth back in.
+    // writes every pixel and its depth, so what the target held is let go, not cleared: a
+    // tiled GPU then need not read it back in, and a software driver need not clear it.
+    const GLenum window[] = {GL_COLOR, GL_DEPTH};
+    const GLenum attached[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, bound == 0 ? window : attached);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
     _findEdges.Use();
-    glUniform1i(_findEdges.Uniform("u_frame"), 0);
+    glUniform1i(_findEdges.Uniform("u_texels"), 1);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     // ... then smoothed where the screen's triangle, halfway deep, lies behind the mark.
     glDepthFunc(GL_GREATER);
     glDepthMask(GL_FALSE);
     _filter.Use();
     glUniform1i(_filter.Uniform("u_frame"), 0);
+    glUniform1i(_filter.Uniform("u_texels"), 1);
     glUniform2f(_filter.Uniform("u_texel"), 1.0f / static_cast<float>(_size.x),
                 1.0f / static_cast<float>(_size.y));
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glBindSampler(1, 0);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     glDisable(GL_DEPTH_TEST);
@@ -168,7 +182,7 @@ void FrameTarget::Finish(GLuint window) {
 
 void FrameTarget::ComposeKept() {
     glBindFramebuffer(GL_FRAMEBUFFER, _keptFbo);
-    Filter();
+    Filter(_keptFbo);
 }
 
 void FrameTarget::KeptComposed() {

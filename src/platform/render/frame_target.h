@@ -55,8 +55,9 @@ class FrameTarget {
 
   private:
     void Release();
-    /// Both passes of the edge filter into the bound framebuffer, whose depth takes the mark.
-    void Filter();
+    /// Both passes of the edge filter into the bound framebuffer `bound` (0: the window's),
+    /// whose depth takes the mark.
+    void Filter(GLuint bound);
     int _samples;
     glm::ivec2 _size{0};
     // With the edge filter the world goes into a texture (_drawColor names it then).
@@ -65,6 +66,7 @@ class FrameTarget {
     // The edge filter's two passes: finding the edges, smoothing them.
     GlProgram _findEdges, _filter;
     GLuint _filterVao = 0;
+    GLuint _texels = 0;  // reads the world's picture unfiltered, for the neighbourhood
     bool _sceneEnded = false;  // filtered into the kept picture this frame
     bool _inWindow = false;    // filtered straight into the window this frame
     bool _keptStale = false;   // the last frame is in the window only

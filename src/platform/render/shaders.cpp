@@ -195,11 +195,13 @@ void main() {
 namespace {
 
 // What both passes of the edge filter read: the pixel and its four diagonal neighbours, as
-// they are (no filtering), and how far their light spreads.
+// they are (u_texels samples the picture unfiltered, held at its border: a software driver
+// samples so a little faster than it fetches texels), and how far their light spreads.
 const std::string kEdgeNeighbourhood = R"(#version 300 es
 precision highp float;
 in vec2 v_uv;
 uniform sampler2D u_frame;
+uniform sampler2D u_texels;
 uniform vec2 u_texel;
 out vec4 o_color;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
@@ -210,13 +212,11 @@ struct Neighbourhood {
 };
 Neighbourhood Read() {
     Neighbourhood n;
-    ivec2 at = ivec2(gl_FragCoord.xy);
-    ivec2 last = textureSize(u_frame, 0) - 1;
-    n.pixel = texelFetch(u_frame, at, 0).rgb;
-    n.nw = Luma(texelFetch(u_frame, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
-    n.ne = Luma(texelFetch(u_frame, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
-    n.sw = Luma(texelFetch(u_frame, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
-    n.se = Luma(texelFetch(u_frame, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb);
+    n.pixel = texture(u_texels, v_uv).rgb;
+    n.nw = Luma(textureOffset(u_texels, v_uv, ivec2(-1, -1)).rgb);
+    n.ne = Luma(textureOffset(u_texels, v_uv, ivec2(1, -1)).rgb);
+    n.sw = Luma(textureOffset(u_texels, v_uv, ivec2(-1, 1)).rgb);
+    n.se = Luma(textureOffset(u_texels, v_uv, ivec2(1, 1)).rgb);
     float lm = Luma(n.pixel);
     n.least = min(lm, min(min(n.nw, n.ne), min(n.sw, n.se)));
     n.most = max(lm, max(max(n.nw, n.ne), max(n.sw, n.se)));
