@@ -50,16 +50,15 @@ bool Shift(RopeState& s, int i, float t, const glm::vec3& u, float amount, BodyP
 
 // A node's path from `from` to `to` against a shape, by conservative advancement: the
 // distance to a convex shape changes no faster than the point moves, so stepping by it
-// never steps over the surface. Answers whether the node reaches the shape (within the
-// skin) and where it meets it first.
-bool SweepNode(const glm::vec3& from, const glm::vec3& to, const RopeShape& shape, float radius,
-               SegmentContact& hit) {
+// never steps over the surface. `distanceAt(p, k)` measures the k-th point of the search
+// and keeps where it meets the shape. Answers whether the node reaches the shape (within
+// the skin).
+template <typename DistanceAt>
+bool Advance(const glm::vec3& from, const glm::vec3& to, float radius, DistanceAt distanceAt) {
     const float length = glm::distance(from, to);
     float f = 0.0f;
     for (int k = 0; k < kSweepSteps; ++k) {
-        const glm::vec3 p = from + (to - from) * f;
-        hit = ClosestToShape(p, p, shape);
-        const float gap = hit.distance - radius;
+        const float gap = distanceAt(from + (to - from) * f, k) - radius;
         if (gap < kSkin) return true;
         if (length <= 0.0f) return false;
         f += gap / length;
@@ -68,24 +67,25 @@ bool SweepNode(const glm::vec3& from, const glm::vec3& to, const RopeShape& shap
     return true;  // still closing in on the surface: as good as there
 }
 
+// A node's path against any shape; `hit` is where it meets it first.
+bool SweepNode(const glm::vec3& from, const glm::vec3& to, const RopeShape& shape, float radius,
+               SegmentContact& hit) {
+    return Advance(from, to, radius, [&](const glm::vec3& p, int) {
+        hit = ClosestToShape(p, p, shape);
+        return hit.distance;
+    });
+}
+
 // SweepNode against a box, with the path's start already in the box's axes: each step of
 // the search is worked out there, and so is where it meets the box (`hit`, turned back by
 // the caller only if it keeps it).
 bool SweepNodeInBox(const glm::vec3& from, const glm::vec3& to, const glm::vec3& fromInBox,
                     const RopeShape& shape, float radius, BoxApproach& hit) {
-    const float length = glm::distance(from, to);
-    float f = 0.0f;
-    for (int k = 0; k < kSweepSteps; ++k) {
-        const glm::vec3 p = from + (to - from) * f;
+    return Advance(from, to, radius, [&](const glm::vec3& p, int k) {
         const glm::vec3 local = k == 0 && SameBits(p, from) ? fromInBox : IntoBox(shape, p);
         hit = ClosestInBox(local, local, shape.halfExtents);
-        const float gap = hit.distance - radius;
-        if (gap < kSkin) return true;
-        if (length <= 0.0f) return false;
-        f += gap / length;
-        if (f > 1.0f) return false;
-    }
-    return true;  // still closing in on the surface: as good as there
+        return hit.distance;
+    });
 }
 
 // The nodes of a rope in one box's axes, one segment after another: the node a segment
