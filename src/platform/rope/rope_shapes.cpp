@@ -180,31 +180,6 @@ BoxApproach Outside(const glm::vec3& pa, const glm::vec3& d, const glm::vec3& h,
     return c;
 }
 
-// ClosestInBox for a segment of no length: its one piece, [0, 1], worked out as the
-// segment's would be (`d` is its zero direction).
-BoxApproach ClosestPointInBox(const glm::vec3& pa, const glm::vec3& d, const glm::vec3& h) {
-    constexpr float tm = 0.5f;
-    float num = 0.0f, den = 0.0f;
-    const Beyond x = AxisBeyond(pa.x, d.x, h.x, tm, num, den);
-    const Beyond y = AxisBeyond(pa.y, d.y, h.y, tm, num, den);
-    const Beyond z = AxisBeyond(pa.z, d.z, h.z, tm, num, den);
-    if (!x.active && !y.active && !z.active) {
-        float insideT = -1.0f, insideDepth = -1.0f;
-        for (const float t : {0.0f, tm, 1.0f}) {
-            const float depth = DepthAt(pa, d, h, t);
-            if (depth > insideDepth) insideDepth = depth, insideT = t;
-        }
-        if (insideT >= 0.0f) return OutThroughFace(pa, d, h, insideT);
-        return Outside(pa, d, h, 0.0f);
-    }
-    // No length: no closest point along it to find, only the middle of its one piece.
-    float f = 0.0f;
-    if (x.active) f += (x.alpha + d.x * tm) * (x.alpha + d.x * tm);
-    if (y.active) f += (y.alpha + d.y * tm) * (y.alpha + d.y * tm);
-    if (z.active) f += (z.alpha + d.z * tm) * (z.alpha + d.z * tm);
-    return Outside(pa, d, h, f < std::numeric_limits<float>::infinity() ? tm : 0.0f);
-}
-
 }  // namespace
 
 BoxApproach ClosestInBox(const glm::vec3& pa, const glm::vec3& pb, const glm::vec3& h) {
@@ -212,7 +187,6 @@ BoxApproach ClosestInBox(const glm::vec3& pa, const glm::vec3& pb, const glm::ve
     // convex, piecewise quadratic function of t whose pieces change where the point crosses
     // a face plane: minimise each piece in closed form.
     const glm::vec3 d = pb - pa;
-    if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) return ClosestPointInBox(pa, d, h);
 
     // Where the segment crosses a face plane, in order, between its ends.
     float breaks[8];
