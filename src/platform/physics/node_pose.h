@@ -19,6 +19,9 @@ struct WorldPose {
 };
 
 WorldPose ComputeWorldPose(const Node& node);
+/// ComputeWorldPose(node).position to the last bit, without working out the node's own
+/// world rotation and scale (a rope end reads only where its node lies).
+glm::vec3 ComputeWorldPosition(const Node& node);
 /// As ComputeWorldPose, but the walk up stops at the first node (the node itself or an
 /// ancestor) whose world pose `known(node, pose)` can tell, and composes down from there.
 template <class Known>

@@ -1,7 +1,6 @@
 #include "rope/rope_step.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -56,36 +55,6 @@ RigidBody* BodyAbove(const Node& node) {
     return nullptr;
 }
 
-// Where a node lies in the world: ComputeWorldPose's position to the last bit, without
-// working out the node's own world rotation and scale, and starting from the root's own
-// pose (turning and scaling by the identity changes no digit that the sums below keep: a
-// zero's sign at most, and a position's zero is always a plus zero). A pose that is no
-// longer finite is left to ComputeWorldPose.
-glm::vec3 WorldPosition(const Node& node) {
-    std::array<const Node*, 32> chain;
-    int n = 0;
-    for (const Node* p = &node; p; p = p->Parent()) {
-        if (n == static_cast<int>(chain.size())) return ComputeWorldPose(node).position;
-        chain[n++] = p;
-    }
-    const Node& root = *chain[n - 1];
-    glm::vec3 position = glm::vec3(0.0f) + root.LocalPosition();
-    if (n > 1) {
-        glm::quat rotation = root.LocalRotation();
-        glm::vec3 scale = root.LocalScale();
-        for (int i = n - 2; i > 0; --i) {
-            const Node& c = *chain[i];
-            position += rotation * (scale * c.LocalPosition());
-            rotation = rotation * c.LocalRotation();
-            scale *= c.LocalScale();
-        }
-        position += rotation * (scale * node.LocalPosition());
-    }
-    if (std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z))
-        return position;
-    return ComputeWorldPose(node).position;
-}
-
 // What a step needs to know of the rope as the last one left it, in one pass: its length
 // along the particles, the box it sweeps within the step at its particles' speeds, and the
 // fastest particle's speed. The last substep of a step finds it on its way (see
@@ -132,7 +101,7 @@ void ResolveEnds(RopeState& s, const RopeBlueprint& blueprint, RopeCollider* con
         if (known.node != &node || node.ChangedSince(known.clock)) {
             known.node = &node;
             known.clock = Node::ChangeClock();
-            known.point = WorldPosition(node);
+            known.point = ComputeWorldPosition(node);
         }
         points[e] = known.point;
         bodies[e] = BodyAbove(rc->GetNode());
